@@ -1,0 +1,27 @@
+#include "util/numbers.h"
+
+#include "util/format.h"
+
+namespace zarel {
+
+std::string num_format(double x) {
+    constexpr int defaultDigits = 6;
+    const int digits = numdgt > 1 ? numdgt : defaultDigits;
+    return txt_format("%.*e", x < 0 ? digits - 1 : digits, x);
+}
+
+double num_logb(double x) {
+    if (x == 0 || !std::isfinite(x)) return 0;
+    const int exponent = std::ilogb(x);
+    const bool powerOfTwo = std::abs(x) == num_scalb(1, exponent);
+    return powerOfTwo && exponent > 0 ? exponent - 1 : exponent;
+}
+
+double num_erfc(double x) {
+    const double t = 1 / (1 + 0.3275911 * x);
+    const double series =
+        t * (0.254829592 + t * (-0.284496736 + t * (1.421413741 + t * (-1.453152027 + t * 1.061405429))));
+    return series * std::exp(-x * x);
+}
+
+}  // namespace zarel

@@ -1,0 +1,38 @@
+// Small numerical routines, and the notation in which results are printed.
+#pragma once
+
+#include <cmath>
+#include <complex>
+#include <numbers>
+#include <string>
+
+namespace zarel {
+
+using Complex = std::complex<double>;
+
+inline constexpr double twoPi = 2 * std::numbers::pi;
+
+template <class Number>
+constexpr Number square(const Number& x) {
+    return x * x;
+}
+
+// The digits after the point in printed results; 1 or less stands for 6. The shell variable of this name sets it.
+inline int numdgt = -1;
+
+// The number in exponent notation with `numdgt` digits. A minus sign takes the place of one digit.
+std::string num_format(double x);
+
+// The exponent e for which |x| / 2^e lies in [1, 2], the one nearer to 0 where two do. 0 for 0 and for a value that
+// is not finite.
+double num_logb(double x);
+
+// x times 2 to the power n.
+inline double num_scalb(double x, int n) {
+    return std::ldexp(x, n);
+}
+
+// The complementary error function for x >= 0, within 1.5e-7 (Abramowitz and Stegun, 7.1.26).
+double num_erfc(double x);
+
+}  // namespace zarel
