@@ -9,9 +9,12 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
+#include "data/dimensions.h"
+#include "data/vector_types.h"
 #include "util/numbers.h"
 
 namespace zarel {
@@ -42,6 +45,9 @@ public:
         return isReal() ? visitor(real()) : visitor(complex());
     }
 
+    // A copy of `count` elements, from `first` on.
+    Samples slice(std::size_t first, std::size_t count) const;
+
     // The elements for writing; Element is the kind that they are.
     template <class Element>
     std::vector<Element>& edit() {
@@ -54,25 +60,17 @@ private:
     std::shared_ptr<Storage> storage_;
 };
 
-// A row of the vector-type table. The user can add rows beyond the ones named here.
-enum class VectorType { None = 0, Time = 1, Frequency = 2, Voltage = 3, Current = 4, Pole = 11, Zero = 12 };
-
 enum class GridKind { Unset = 0, Linear = 1, LogLog = 2, XLog = 3, YLog = 4, Polar = 5, Smith = 6, SmithGrid = 7 };
 
 enum class PlotStyle { Lines = 0, Comb = 1, Points = 2 };
 
-inline constexpr std::size_t maxDimensions = 8;
-
-// The sizes of an array's dimensions; the last index varies fastest.
-using Dimensions = std::vector<std::size_t>;
-
 struct Vector {
-    std::string name;
+    std::string name;  // fixed while the vector is permanent, because its plot finds it by a hash of the name
     VectorType type = VectorType::None;
     Samples data;
     Dimensions shape;  // two or more sizes that multiply to the length; empty for a one-dimensional vector
 
-    bool permanent = false;
+    bool permanent = false;  // chosen before vec_new; afterwards only vec_unmark and vec_free change it
     std::weak_ptr<Plot> plot;
     std::weak_ptr<Vector> scale;  // its own scale, in place of the plot's
 
@@ -88,6 +86,9 @@ struct Vector {
     std::size_t length() const { return data.size(); }
     bool isReal() const { return data.isReal(); }
     Dimensions dimensions() const { return shape.empty() ? Dimensions{length()} : shape; }
+
+    // Takes these sizes when they multiply to the length, and else one dimension.
+    void setDimensions(Dimensions sizes);
 };
 
 using VectorRef = std::shared_ptr<Vector>;
@@ -95,10 +96,36 @@ using VectorRef = std::shared_ptr<Vector>;
 // The result of a lookup or of an expression; empty when there is none.
 using VectorChain = std::vector<VectorRef>;
 
-// Links the vector into its plot, or into the current plot when it has none.
+// Links the vector into its plot, or into the current plot when it has none. The first permanent vector of a plot
+// becomes its scale.
 VectorRef vec_new(Vector vector);
 
-// A temporary copy that is not linked yet.
+// A temporary copy with the same plot and scale that is not linked yet. It shares the samples, so it is cheap.
 Vector vec_clone(const Vector& vector);
+
+// Takes a permanent vector out of its plot. It is released with the last VectorRef to it.
+void vec_free(Vector& vector);
+
+// Makes the current plot's vector of that name, if there is one, a temporary.
+void vec_unmark(std::string_view name);
+
+// Releases all temporaries.
+void vec_gc();
+
+// The name in lower case, without white space around it and without the "tran1." of the vector's own plot.
+std::string vec_plainname(const Vector& vector);
+
+// Whether both belong to the same plot and have the same plain name.
+bool vec_same(const Vector& a, const Vector& b);
+
+// The vector's own scale, else that of its plot; null when there is neither.
+VectorRef scaleOf(const Vector& vector);
+
+// Transposes every matrix that the last two dimensions span.
+void vec_swaplastdims(Vector& vector);
+
+// The rows of the vector as temporaries of the current plot, named like a[1][0]. A vector of one dimension is its
+// own only row.
+VectorChain vec_unfold(const VectorRef& vector);
 
 }  // namespace zarel
