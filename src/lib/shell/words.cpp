@@ -1,5 +1,9 @@
 #include "shell/words.h"
 
+#include <algorithm>
+
+#include "util/text.h"
+
 namespace zarel {
 
 std::string wlist_join(std::span<const std::string> words) {
@@ -9,6 +13,13 @@ std::string wlist_join(std::span<const std::string> words) {
         line += word;
     }
     return line;
+}
+
+bool wlist_remove(WordChain& words, std::string_view text) {
+    const auto found = std::ranges::find_if(words, [&](const std::string& word) { return txt_ciequal(word, text); });
+    if (found == words.end()) return false;
+    words.erase(found);
+    return true;
 }
 
 std::string word_unquote(std::string_view text) {

@@ -16,6 +16,9 @@ using WordChain = std::vector<std::string>;
 // The words separated by single blanks.
 std::string wlist_join(std::span<const std::string> words);
 
+// Removes the first word that equals the text without regard to case. False when there is none.
+bool wlist_remove(WordChain& words, std::string_view text);
+
 // The text without one leading and one trailing double quote.
 std::string word_unquote(std::string_view text);
 

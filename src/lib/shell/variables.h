@@ -1,0 +1,42 @@
+// Shell variables: the settings of the whole front end and the values that scripts work with.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "shell/value.h"
+#include "shell/words.h"
+
+namespace zarel {
+
+// Sets a variable. A boolean exists only while it is true, so false removes it. The front end may refuse the value,
+// take it over or keep it with the current circuit.
+void cp_vset(std::string_view name, ShellValue value);
+void cp_remvar(std::string_view name);
+
+// The shell's own variable of that name, or null. Variables of plots and circuits are not searched.
+const ShellValue* findVariable(std::string_view name);
+
+// The variable as an int, a double, a std::string or a ShellList; none when it is unset or does not convert. Integers
+// and reals convert to each other and to strings. A string comes without its surrounding double quotes.
+template <class T>
+std::optional<T> cp_getvar(std::string_view name);
+
+// Whether the variable is set as a boolean. One of another type does not count.
+bool cp_getflag(std::string_view name);
+
+// The value as words: "true", an integer, a real in six digits, a string, or the words of every element of a list.
+WordChain cp_varwl(const ShellValue& value);
+
+// The settings "name", "name = value" and "name = ( element ... )" in the words, the last one first. After an error,
+// which is reported, there are none.
+std::vector<ShellVariable> cp_parsesetargs(const WordChain& words);
+
+// Prints the variables of the shell, the current plot and the current circuit.
+void cp_listvars();
+
+void com_set(const WordChain& args);
+void com_unset(const WordChain& args);
+void com_shift(const WordChain& args);
+
+}  // namespace zarel
