@@ -61,4 +61,13 @@ struct DataHooks {
 
 inline DataHooks dataHooks;
 
+// The number in a hook's answer, a flag counting 1 or 0; none for no answer, a string or a list.
+inline std::optional<double> numberIn(const std::optional<ShellValue>& answer) {
+    if (!answer) return std::nullopt;
+    if (const double* real = std::get_if<double>(&*answer)) return *real;
+    if (const int* integer = std::get_if<int>(&*answer)) return *integer;
+    if (const bool* flag = std::get_if<bool>(&*answer)) return *flag ? 1 : 0;
+    return std::nullopt;
+}
+
 }  // namespace zarel

@@ -1,6 +1,8 @@
 // Finding vectors by name. A lookup gives the stored vectors themselves, never copies.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "data/plot.h"
@@ -16,6 +18,9 @@ VectorChain vec_findcase(std::string_view name, const Plot& plot);
 // The lookup of a name as the user types it, sorted: "out" in the current plot and then among the constants,
 // "tran1.out" in that plot, "all.out" in every plot, and "@r1[temp]" as a temporary with that device parameter.
 VectorChain vec_fetch(std::string_view name);
+
+// "n#branch", the name of the current that "i(n)" or "I(n)" stands for; none for a name of another form.
+std::optional<std::string> branchNameOf(std::string_view name);
 
 // Sorts by the plot's short name and then by the vector's name, both with txt_natcmp.
 void vec_sortchain(VectorChain& chain);

@@ -3,11 +3,13 @@
 
 #include <list>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "data/vector.h"
+#include "shell/keywords.h"
 #include "shell/value.h"
 #include "shell/words.h"
 #include "util/text.h"
@@ -48,6 +50,7 @@ struct Plot {
     VectorList vectors;
     WordChain commands;                    // the "Command:" lines of its raw file
     std::vector<ShellVariable> variables;  // the "Option:" lines
+    KeywordTree keywords;                  // its vector names for completion, parked here while another plot is current
     bool written = false;                  // it came from a raw file or has gone into one
     bool hasReference = false;             // its run swept something, which is its scale
 

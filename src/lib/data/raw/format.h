@@ -5,14 +5,8 @@
 // the values point by point: as text after "Values:", or as little-endian 64-bit reals after "Binary:".
 #pragma once
 
-#include <string>
-
 namespace zarel {
 
 enum class RawFormat { Ascii, Binary };
-
-// The shell variables of these names set them.
-inline std::string rawfile = "rawzarel.raw";  // the file of a command that names none
-inline int rawfileprec = -1;                  // the digits after the point that `write` gives; negative: 15
 
 }  // namespace zarel

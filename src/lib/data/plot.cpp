@@ -1,0 +1,154 @@
+#include "data/plot.h"
+
+#include <algorithm>
+
+#include "shell/clock.h"
+#include "util/streams.h"
+
+namespace zarel {
+namespace {
+
+struct PlotRegistry {
+    PlotRegistry() {
+        current->title = "Constant values";
+        current->date = "Thu Jan  1 00:00:00 1970";
+        current->longName = "constants";
+        current->shortName = "const";
+        current->written = true;
+        add(current);
+    }
+
+    void add(const PlotRef& plot) {
+        plots.push_front(plot);
+        byName[txt_tolower(plot->shortName)] = plots.begin();
+    }
+
+    std::list<PlotRef> plots;
+    NameMap<std::list<PlotRef>::iterator> byName;  // by lower-case short name
+    PlotRef current = std::make_shared<Plot>();
+    int counter = 1;  // the number in the next short name, shared by all kinds
+};
+
+PlotRegistry registry;
+
+std::string freeShortName(std::string_view longName) {
+    const std::string kind = plot_kind(longName).value_or("unknown");
+    for (;; ++registry.counter) {
+        std::string name = txt_format("%s%d", kind, registry.counter);
+        if (!registry.byName.contains(txt_tolower(name))) return name;
+    }
+}
+
+}  // namespace
+
+VectorRef VectorList::find(std::string_view name) const {
+    const auto namesakes = byName_.find(txt_tolower(name));
+    return namesakes == byName_.end() ? nullptr : *namesakes->second.back();
+}
+
+void VectorList::add(VectorRef vector) {
+    order_.push_front(std::move(vector));
+    byName_[txt_tolower(order_.front()->name)].push_back(order_.begin());
+}
+
+void VectorList::remove(const Vector& vector) {
+    const std::string key = txt_tolower(vector.name);
+    auto& namesakes = byName_.at(key);
+    const auto entry = std::ranges::find(namesakes, &vector, [](Order::iterator place) { return place->get(); });
+    order_.erase(*entry);
+    namesakes.erase(entry);
+    if (namesakes.empty()) byName_.erase(key);
+}
+
+VectorRef Plot::scale() const {
+    if (scale_.expired() && !vectors.empty()) scale_ = vectors.front();
+    return scale_.lock();
+}
+
+const std::list<PlotRef>& plotList() {
+    return registry.plots;
+}
+
+const PlotRef& constantPlot() {
+    return registry.plots.back();
+}
+
+const PlotRef& currentPlot() {
+    return registry.current;
+}
+
+void setCurrentPlot(const PlotRef& plot) {
+    if (plot == registry.current) return;
+    registry.current->keywords = cp_kwswapclass(KeywordClass::Vectors, std::move(plot->keywords));
+    registry.current = plot;
+}
+
+PlotRef plot_create(std::string_view longName, std::string_view title) {
+    PlotRef plot = std::make_shared<Plot>();
+    plot->title = title;
+    plot->date = ft_datetext();
+    plot->longName = longName;
+    plot->keywords.insert("all");
+    return plot;
+}
+
+void plot_link(const PlotRef& plot) {
+    plot->shortName = freeShortName(plot->longName);
+    registry.add(plot);
+    cp_addkword(KeywordClass::Plots, plot->shortName);
+    setCurrentPlot(plot);
+}
+
+void plot_install(std::span<const PlotRef> plots) {
+    for (const PlotRef& plot : plots) {
+        printOut("Title:  %s\nName: %s\nDate: %s\n\n", plot->title, plot->longName, plot->date);
+        for (const VectorRef& vector : plot->vectors) plot->keywords.insert(vector->name);
+        plot->written = true;
+        plot_link(plot);
+    }
+    ++registry.counter;
+}
+
+void plot_select(std::string_view name) {
+    if (txt_ciequal(name, "new")) {
+        plot_link(plot_create("unknown", "Anonymous"));
+    } else if (const PlotRef plot = findPlot(name)) {
+        setCurrentPlot(plot);
+    } else {
+        printErr("Error: no such plot named %s\n", name);
+    }
+}
+
+void plot_destroy(PlotRef plot) {
+    if (plot == constantPlot()) {
+        printErr("Error: can't destroy the constant plot\n");
+        return;
+    }
+    if (plotNamed(plot->shortName) != plot) {
+        printErr("Internal Error: kill plot -- not in list\n");
+        return;
+    }
+    const auto place = registry.byName.extract(txt_tolower(plot->shortName)).mapped();
+    if (plot == registry.current)
+        setCurrentPlot(place == registry.plots.begin() ? *std::next(place) : *std::prev(place));
+    registry.plots.erase(place);
+    while (!plot->vectors.empty()) vec_free(*plot->vectors.front());
+}
+
+bool plot_nameprefix(std::string_view prefix, std::string_view shortName) {
+    return prefix.empty() || prefix == shortName || (shortName.starts_with(prefix) && !isDigit(prefix.back()));
+}
+
+PlotRef findPlot(std::string_view prefix) {
+    if (!prefix.empty() && isDigit(prefix.back())) return plotNamed(prefix);
+    const auto plot = std::ranges::find_if(
+        registry.plots, [&](const PlotRef& candidate) { return plot_nameprefix(prefix, candidate->shortName); });
+    return plot == registry.plots.end() ? nullptr : *plot;
+}
+
+PlotRef plotNamed(std::string_view shortName) {
+    const auto entry = registry.byName.find(txt_tolower(shortName));
+    return entry != registry.byName.end() && (*entry->second)->shortName == shortName ? *entry->second : nullptr;
+}
+
+}  // namespace zarel
