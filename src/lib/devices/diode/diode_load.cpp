@@ -1,0 +1,129 @@
+// The diode's equations, and the loads that put them into the circuit's.
+#include "devices/diode/diode.h"
+#include "engine/limiting.h"
+#include "engine/noise_sources.h"
+
+namespace zarel {
+
+// The current has three regions:
+//
+//     vd >= -3 vte    csat (exp(vd / vte) - 1)
+//     vd >= -tbv      -csat (1 + (3 vte / (e vd))^3)    a cubic tail with the exponential's value and slope at -3 vte
+//     breakdown       -csat exp(-(tbv + vd) / vte)
+Linearised junctionCurrent(const DiodeInstance& diode, double vd, double gmin) {
+    Linearised junction{.current = gmin * vd, .conductance = gmin};
+    if (vd >= -3 * diode.vte) {
+        const double growth = std::exp(vd / diode.vte);
+        junction += {diode.csat * (growth - 1), diode.csat * growth / diode.vte};
+    } else if (diode.tbv == 0 || vd >= -diode.tbv) {
+        const double ratio = 3 * diode.vte / (vd * ENGeuler);
+        const double tail = ratio * ratio * ratio;
+        junction += {-diode.csat * (1 + tail), diode.csat * 3 * tail / vd};
+    } else {
+        const double growth = std::exp(-(diode.tbv + vd) / diode.vte);
+        junction += {-diode.csat * growth, diode.csat * growth / diode.vte};
+    }
+    return junction;
+}
+
+StoredCharge junctionCharge(const DiodeModel& model, const DiodeInstance& diode, double vd, Linearised current) {
+    StoredCharge stored{.charge = model.tt * current.current, .capacitance = model.tt * current.conductance};
+    stored += model.depletion.at(diode.czero, vd);
+    return stored;
+}
+
+namespace {
+
+using enum DiodeInstance::Slot;
+
+// Limits a Newton step. Breakdown is the forward exponential mirrored about -tbv, so near it the mirrored voltage is
+// what is limited.
+LimitedVoltage limitStep(const DiodeModel& model, const DiodeInstance& diode, double vd, double old) {
+    if (model.bv.given && vd < std::min(0.0, 10 * diode.vte - diode.tbv)) {
+        const auto [mirrored, limited] =
+            DEVclampJunction(-(vd + diode.tbv), -(old + diode.tbv), diode.vte, diode.vcrit);
+        return {-(mirrored + diode.tbv), limited};
+    }
+    return DEVclampJunction(vd, old, diode.vte, diode.vcrit);
+}
+
+// Where an operating point begins its search. Without a saturation current, vcrit is infinite.
+double startVoltage(const DiodeInstance& diode, Mode mode) {
+    if (startsFromIc(mode)) return diode.ic;
+    return diode.off || !std::isfinite(diode.vcrit) ? 0 : diode.vcrit;
+}
+
+// The voltage to evaluate the junction at: a start value, a prediction or the last iterate.
+LimitedVoltage junctionVoltage(const DiodeModel& model, const DiodeInstance& diode, SimCircuit& ckt) {
+    if (has(ckt.mode, Mode::SmallSignal)) return {ckt.state0(diode)[Voltage], false};
+    if (has(ckt.mode, Mode::InitTran)) return {ckt.state1(diode)[Voltage], true};
+    if (has(ckt.mode, Mode::InitJunctions)) return {startVoltage(diode, ckt.mode), true};
+    if (has(ckt.mode, Mode::Fix) && diode.off) return {0, false};
+    if (has(ckt.mode, Mode::Predict)) {
+        return limitStep(model, diode, DEVpredictState(ckt, diode.stateBase + Voltage), ckt.state1(diode)[Voltage]);
+    }
+    return limitStep(model, diode, diode.junction().voltage(ckt.rhsPrev), ckt.state0(diode)[Voltage]);
+}
+
+}  // namespace
+
+ErrorCode DIOloadMatrix(ModelList& models, SimCircuit& ckt) {
+    const bool storesCharge = has(ckt.mode, Mode::Tran | Mode::SmallSignal) || startsFromIc(ckt.mode);
+    for (auto [model, diode] : instancesOf<DiodeInstance>(models)) {
+        double* state = ckt.state0(diode);
+        const auto [vd, limited] = junctionVoltage(model, diode, ckt);
+        if (limited) ckt.markUnconverged(diode);
+
+        // The current, and in a transient that of the charge too.
+        Linearised junction = junctionCurrent(diode, vd, ckt.gmin);
+        if (storesCharge) {
+            const StoredCharge stored = junctionCharge(model, diode, vd, junction);
+            state[Charge] = stored.charge;
+            state[ChargeCurrent] = 0;
+            diode.cap = stored.capacitance;
+        }
+        if (has(ckt.mode, Mode::Tran)) junction += integrate(ckt, diode, Charge, diode.cap);
+
+        // Remember the point, and stamp its tangent.
+        state[Voltage] = vd;
+        state[Current] = junction.current;
+        state[Conductance] = junction.conductance;
+        stampBranch(diode.junctionElements, ckt.rhs, diode.junction(), junction, vd);
+        if (diode.gspr != 0) stampConductance(diode.seriesElements, diode.gspr);
+    }
+    return Ok;
+}
+
+// The tangent of the last load must give nearly the same current at the new solution. A voltage that has moved by
+// less than vntol passes too: at very short time steps the conductance is so large that rounding alone would fail it.
+ErrorCode DIOconvCheck(ModelList& models, SimCircuit& ckt) {
+    for (auto [model, diode] : instancesOf<DiodeInstance>(models)) {
+        const double* state = ckt.state0(diode);
+        const double moved = diode.junction().voltage(ckt.rhs) - state[Voltage];
+        const double predicted = state[Current] + state[Conductance] * moved;
+        if (std::abs(moved) <= ckt.vntol || ckt.currentsAgree(predicted, state[Current])) continue;
+        ckt.markUnconverged(diode);
+        break;
+    }
+    return Ok;
+}
+
+ErrorCode DIOloadPz(ModelList& models, SimCircuit& ckt, Complex s) {
+    for (auto [model, diode] : instancesOf<DiodeInstance>(models)) {
+        stampConductance(diode.junctionElements, ckt.state0(diode)[Conductance] + s * diode.cap);
+        stampConductance(diode.seriesElements, diode.gspr);
+    }
+    return Ok;
+}
+
+void DIOevalNoise(ModelList& models, SimCircuit& ckt, NoiseData& noise) {
+    for (auto [model, diode] : instancesOf<DiodeInstance>(models)) {
+        const double current = ckt.state0(diode)[Current];
+        NOISEcollect(noise, diode,
+                     {{"_rs", NOISEsourceDensity(ckt, NoiseKind::Thermal, diode.series(), diode.gspr)},
+                      {"_id", NOISEsourceDensity(ckt, NoiseKind::Shot, diode.junction(), current)},
+                      {"_1overf", NOISEflickerDensity(ckt, noise, diode.junction(), current, model.kf, model.af)}});
+    }
+}
+
+}  // namespace zarel

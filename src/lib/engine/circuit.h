@@ -1,0 +1,133 @@
+// The circuit record: one circuit's devices and nodes, its matrix and vectors, and the state of its run.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+
+#include <set>
+#include <vector>
+
+#include "engine/device.h"
+#include "engine/mode.h"
+#include "engine/options.h"
+#include "sparse/matrix.h"
+
+namespace zarel {
+
+struct AnalysisJob;
+
+enum class NodeKind { Voltage = 3, Current = 4 };
+
+// One unknown and its equation: a node voltage or a branch current.
+struct CircuitNode : ParamOwner {
+    Uid name;
+    NodeKind kind = NodeKind::Voltage;
+    int number = 0;  // the ground is 0
+    Param<double> ic;
+    Param<double> nodeset;
+};
+
+struct RunStatistics {
+    int totiter = 0;           // Newton iterations of all runs
+    int traniter = 0;          // those of transient runs
+    int iterAtPointStart = 0;  // totiter when the present time point began
+    int tranpoints = 0;        // time points tried
+    int accept = 0;
+    int rejected = 0;
+
+    // Seconds.
+    double time = 0;
+    double trantime = 0;
+    double loadtime = 0;
+    double lutime = 0;
+    double solvetime = 0;
+    double reordertime = 0;
+    double tranlutime = 0;
+    double transolvetime = 0;
+};
+
+inline constexpr int largestOrder = 7;
+
+struct SimCircuit : SimOptions {
+    // Contents.
+    std::vector<ModelList> models;                    // by device type
+    std::vector<std::unique_ptr<CircuitNode>> nodes;  // by equation number
+
+    // The linear system. The vectors are indexed by equation number; entry 0 is the ground's.
+    MatrixHandle matrix;
+    std::vector<double> rhs;       // the right-hand side while loading, then the new solution
+    std::vector<double> rhsPrev;   // the iterate that the devices load, and the solution that is delivered
+    std::vector<double> irhs;      // the imaginary parts of these two
+    std::vector<double> irhsPrev;  //
+
+    // What devices remember: states[0] of the point being computed, states[1] of the last accepted one, and so on.
+    std::vector<std::vector<double>> states;
+    int stateCount = 0;  // slots in each
+
+    // The present solve.
+    Mode mode = Mode::None;
+    AnalysisJob* currentJob = nullptr;
+    double vt = ENGvtNominal;  // thermal voltage at `temp`, V
+    double omega = 0;          // rad/s
+    double sourceFactor = 1;   // scales the independent sources during source stepping
+    double diagonalGmin = 0;   // added to the diagonal during Gmin stepping, S
+    int nonConverged = 0;      // objections to the present iterate
+    int failedEquation = 0;
+    const DeviceInstance* failedInstance = nullptr;
+
+    // The transient run. Times are in seconds.
+    double tstart = 0;
+    double tstop = 0;
+    double tstep = 0;
+    double tmax = 0;
+    double time = 0;
+    double delta = 0;                                // the step being taken
+    double delmin = 0;                               // the smallest step
+    std::array<double, largestOrder> stepHistory{};  // `delta`, then the accepted steps, newest first
+    std::array<double, largestOrder> integCoef{};
+    int order = 1;
+    std::set<double> breakTimes;
+    double minBreak = 0;  // breakpoints closer than this are one
+    bool atBreak = false;
+    std::vector<double> acceptedTimes;  // kept only for lossy lines
+
+    RunStatistics stats;
+
+    int numEquations() const { return static_cast<int>(nodes.size()); }
+
+    // Gives the instance its run of state slots.
+    void takeStates(DeviceInstance& instance, int count) {
+        instance.stateBase = stateCount;
+        stateCount += count;
+    }
+
+    // An instance's slots at the present point, at the last accepted one and at the one before.
+    double* state0(const DeviceInstance& instance) { return states[0].data() + instance.stateBase; }
+    double* state1(const DeviceInstance& instance) { return states[1].data() + instance.stateBase; }
+    double* state2(const DeviceInstance& instance) { return states[2].data() + instance.stateBase; }
+
+    // A slot and an unknown as a user may ask for them at any time: 0 while there is none.
+    double askState(const DeviceInstance& instance, int slot) const {
+        return states.empty() ? 0 : states[0][instance.stateBase + slot];
+    }
+    double askSolution(int equation) const { return equation < std::ssize(rhsPrev) ? rhsPrev[equation] : 0; }
+
+    // Keeps the Newton iteration going, and blames the instance should it never end.
+    void markUnconverged(const DeviceInstance& instance) {
+        ++nonConverged;
+        failedInstance = &instance;
+    }
+
+    // Whether two currents, or two voltages, are the same within the tolerances. Not-a-number agrees with nothing.
+    bool currentsAgree(double a, double b) const { return agree(a, b, abstol); }
+    bool voltagesAgree(double a, double b) const { return agree(a, b, vntol); }
+
+private:
+    bool agree(double a, double b, double floor) const {
+        return std::abs(a - b) <= reltol * std::max(std::abs(a), std::abs(b)) + floor;
+    }
+};
+
+}  // namespace zarel
