@@ -1,0 +1,202 @@
+#include "netlist/deck.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <utility>
+
+#include "util/interrupt.h"
+#include "util/text.h"
+
+namespace zarel {
+namespace {
+
+constexpr int endOfFileMark = 0x1A;
+
+constexpr bool isAscii(char c) {
+    return static_cast<unsigned char>(c) < 0x80;
+}
+
+FoundFile openFile(std::string path, const char* mode) {
+    File file(std::fopen(path.c_str(), mode));
+    struct stat status {};
+    if (file && fstat(fileno(file.get()), &status) == 0 && S_ISDIR(status.st_mode)) {
+        file.reset();
+        errno = EISDIR;
+    }
+    return {std::move(file), std::move(path)};
+}
+
+// What tells one file from another, whatever their names. A stream in memory has none.
+using FileIdentity = std::optional<std::pair<dev_t, ino_t>>;
+
+FileIdentity identityOf(std::FILE* stream) {
+    struct stat status {};
+    if (fstat(fileno(stream), &status) != 0) return std::nullopt;
+    return std::pair(status.st_dev, status.st_ino);
+}
+
+// A file that is being read, with the lines that it has given so far.
+struct Source {
+    std::FILE* stream;
+    FileIdentity identity;
+    File included;            // owns the stream of an included file
+    std::string includeLine;  // the line that named it, up to the end of the name
+    Deck lines;
+
+    void add(DeckLine line) {
+        line.lineNumber = static_cast<unsigned>(lines.size() + 1);
+        lines.push_back(std::move(line));
+    }
+};
+
+// The next line of a deck without its newline; none at the deck's end.
+std::optional<std::string> nextLine(std::FILE* stream) {
+    std::optional<std::string> line = inp_getline(stream);
+    if (!line || line->front() == '@') return std::nullopt;
+    if (line->back() == '\n') {
+        line->pop_back();
+    } else {
+        printErr("Warning: premature EOF\n");
+    }
+    return line;
+}
+
+// Opens the file of an ".include" line, unless it is among those being read. Prints why it cannot.
+std::optional<Source> openInclude(std::string line, const SearchPath& path, const std::vector<Source>& chain) {
+    const auto nameStart = std::find_if_not(std::ranges::find_if(line, isSpace), line.end(), isSpace);
+    const auto nameEnd = std::find_if(nameStart, line.end(), isSpace);
+    const std::string name = path_expandhome(std::string_view(nameStart, nameEnd));
+    line.erase(nameEnd, line.end());
+    if (name.empty()) {
+        printErr("Error: .include filename missing\n");
+        return std::nullopt;
+    }
+
+    File file = inp_searchopen(name, "r", path).file;
+    if (!file) {
+        printSystemError(name);
+        return std::nullopt;
+    }
+    const FileIdentity identity = identityOf(file.get());
+    if (std::ranges::find(chain, identity, &Source::identity) != chain.end()) {
+        printErr("Error: .include loop: %s\n", name);
+        return std::nullopt;
+    }
+    return Source{.stream = file.get(), .identity = identity, .included = std::move(file), .includeLine = line};
+}
+
+// Adds the lines of an included file between two comments that name it.
+void splice(Source& parent, Source included) {
+    constexpr std::string_view endComment = "*end of:";
+    std::string comment = std::move(included.includeLine);
+    comment.front() = '*';
+    parent.add({.text = comment});
+    for (DeckLine& line : included.lines) parent.add(std::move(line));
+    parent.add({.text = comment.replace(0, endComment.size(), endComment)});
+}
+
+void continueLine(DeckLine& line, DeckLine continuation, std::size_t plusAt) {
+    if (line.actual.empty()) line.actual.push_back({line.lineNumber, line.text});
+    line.text += ' ';
+    line.text.append(continuation.text, plusAt + 1);
+    continuation.error.clear();  // at the top of an included file it had nothing to continue yet
+    line.actual.push_back(std::move(continuation));
+}
+
+void joinContinuations(Deck& lines) {
+    if (lines.empty()) return;
+    DeckLine* continued = nullptr;
+    auto kept = lines.begin() + 1;
+    for (auto line = kept; line != lines.end(); ++line) {
+        const auto lead = std::ranges::find_if(line->text, [](char c) { return isAscii(c) && c > ' '; });
+        const char first = lead == line->text.end() ? '*' : *lead;
+        if (first == '+' && continued) {
+            const auto plusAt = static_cast<std::size_t>(lead - line->text.begin());
+            continueLine(*continued, std::move(*line), plusAt);
+            continue;
+        }
+
+        if (kept != line) *kept = std::move(*line);
+        if (first == '+') {
+            kept->error = "Illegal continuation line: ignored.";
+        } else if (first != '*' && first != '#' && first != '$') {
+            continued = &*kept;
+        }
+        ++kept;
+    }
+    lines.erase(kept, lines.end());
+}
+
+}  // namespace
+
+FoundFile inp_searchopen(std::string_view name, const char* mode, const SearchPath& path) {
+    if (!path || txt_contains("/", name)) return openFile(std::string(name), mode);
+
+    // A file that exists but cannot be opened says more than the directories that do not hold it.
+    int reason = ENOENT;
+    for (const std::string& directory : *path) {
+        FoundFile found = openFile(txt_format("%s/%s", directory, name), mode);
+        if (found.file) return found;
+        if (reason == ENOENT && errno != ENOTDIR) reason = errno;
+    }
+    errno = reason;
+    return {};
+}
+
+std::optional<std::string> inp_getline(std::FILE* stream) {
+    std::string line;
+    for (int c = getc_unlocked(stream); c != EOF; c = getc_unlocked(stream)) {
+        if (c == endOfFileMark) {
+            std::ungetc(c, stream);  // so that it ends the next call too
+            break;
+        }
+        if (c == '\n') {
+            if (line.ends_with('\r')) line.pop_back();
+            if (line.empty()) continue;
+        }
+        line += static_cast<char>(c);
+        if (c == '\n') break;
+    }
+    if (line.empty()) return std::nullopt;
+    return line;
+}
+
+DeckReading inp_readdeck(std::FILE* stream, const SearchPath& path) {
+    bool includeFailed = false;
+    std::vector<Source> chain;  // each file includes the next
+    chain.push_back({stream, identityOf(stream)});
+    while (true) {
+        throwIfInterrupted();
+        std::optional<std::string> line = nextLine(chain.back().stream);
+        if (!line) {
+            Source finished = std::move(chain.back());
+            chain.pop_back();
+            joinContinuations(finished.lines);
+            if (chain.empty()) return {std::move(finished.lines), includeFailed};
+            splice(chain.back(), std::move(finished));
+        } else if (!txt_ciprefix(".include", *line)) {
+            chain.back().add({.text = std::move(*line)});
+        } else if (std::optional<Source> included = openInclude(std::move(*line), path, chain)) {
+            chain.push_back(std::move(*included));
+        } else {
+            includeFailed = true;
+        }
+    }
+}
+
+void inp_foldcase(std::string& text) {
+    constexpr char deleteCharacter = 0x7F;
+    bool quoted = false;
+    for (char& c : text) {
+        if (c == '"') {
+            quoted = !quoted;
+            c = ' ';
+        } else if (!quoted && isAscii(c) && !isSpace(c)) {
+            c = c < ' ' || c == deleteCharacter ? '_' : toLower(c);
+        }
+    }
+}
+
+}  // namespace zarel
