@@ -1,0 +1,25 @@
+// What the simulator can tell about the runs of the current circuit.
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "shell/value.h"
+
+namespace zarel {
+
+// The statistic with this keyword, and all of them, each named by its description. None without a parsed circuit.
+std::optional<ShellVariable> if_getstat(std::string_view keyword);
+std::vector<ShellVariable> if_getstat();
+
+// The times, in seconds, of the transient analysis in the current task.
+struct TransientSpan {
+    double start;
+    double stop;
+    double step;
+};
+
+std::optional<TransientSpan> if_transpan();
+
+}  // namespace zarel
