@@ -5,8 +5,10 @@
 #include <array>
 #include <cmath>
 #include <memory>
-
+#include <optional>
 #include <set>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/device.h"
@@ -17,6 +19,7 @@
 namespace zarel {
 
 struct AnalysisJob;
+struct SimTask;
 
 enum class NodeKind { Voltage = 3, Current = 4 };
 
@@ -48,12 +51,47 @@ struct RunStatistics {
     double transolvetime = 0;
 };
 
+// The records by their names. Models of different types may share a name, and so may instances of different models.
+struct NameIndex {
+    UidMap<CircuitNode*> nodes;
+    std::unordered_multimap<Uid, DeviceModel*, Uid::Hash> models;
+    std::unordered_multimap<Uid, DeviceInstance*, Uid::Hash> instances;
+};
+
+// What has to be done to the matrix before it is next factored.
+struct IterationState {
+    bool preorder = true;
+    bool reorderReal = true;  // choose new pivots
+    bool reorderComplex = true;
+};
+
+// A node that is held at a nodeset or an initial condition.
+struct ForcedNode {
+    int equation;
+    double value;
+    SparseElement* diagonal;
+};
+
+// How a job failed: its code, and the error text that came with it.
+struct JobFailure {
+    ErrorCode code = Ok;
+    std::string text;
+};
+
+// The current job has paused.
+struct PausedRun {
+    const SimTask* task;
+    JobFailure lastFailure;  // among the jobs before it
+};
+
 inline constexpr int largestOrder = 7;
 
 struct SimCircuit : SimOptions {
     // Contents.
     std::vector<ModelList> models;                    // by device type
     std::vector<std::unique_ptr<CircuitNode>> nodes;  // by equation number
+    NameIndex byName;
+    std::vector<std::shared_ptr<SimTask>> tasks;
 
     // The linear system. The vectors are indexed by equation number; entry 0 is the ground's.
     MatrixHandle matrix;
@@ -61,6 +99,13 @@ struct SimCircuit : SimOptions {
     std::vector<double> rhsPrev;   // the iterate that the devices load, and the solution that is delivered
     std::vector<double> irhs;      // the imaginary parts of these two
     std::vector<double> irhsPrev;  //
+    IterationState iterState;
+    std::vector<int> emptyEquations;  // those that no device has put into the matrix
+    std::vector<ForcedNode> nodesets;
+    std::vector<ForcedNode> initialConditions;
+    std::vector<Complex> complexPoint;  // the solution on its way to the front end
+    bool isBuilt = false;
+    bool matrixReplaced = false;  // an analysis has put its own matrix here, so the next job needs a new build
 
     // What devices remember: states[0] of the point being computed, states[1] of the last accepted one, and so on.
     std::vector<std::vector<double>> states;
@@ -68,7 +113,8 @@ struct SimCircuit : SimOptions {
 
     // The present solve.
     Mode mode = Mode::None;
-    AnalysisJob* currentJob = nullptr;
+    AnalysisJob* currentJob = nullptr;  // the one that runs, or ran last
+    std::optional<PausedRun> paused;
     double vt = ENGvtNominal;  // thermal voltage at `temp`, V
     double omega = 0;          // rad/s
     double sourceFactor = 1;   // scales the independent sources during source stepping
@@ -96,6 +142,12 @@ struct SimCircuit : SimOptions {
     RunStatistics stats;
 
     int numEquations() const { return static_cast<int>(nodes.size()); }
+
+    // Only a transient run decides on the use of initial conditions; every other change of mode keeps that bit.
+    void enterMode(Mode next) { mode = (mode & Mode::UseIc) | next; }
+
+    // Makes the present point the last one. The oldest state vector, as it is, serves for the next point.
+    void rotateStates() { std::rotate(states.begin(), states.end() - 1, states.end()); }
 
     // Gives the instance its run of state slots.
     void takeStates(DeviceInstance& instance, int count) {

@@ -21,6 +21,7 @@ struct Made {
 inline constexpr int anyType = -1;
 
 // Device types.
+DeviceTable deviceTypes();  // the table that SIMinit was given
 int CKTtypeByName(std::string_view name);
 const DeviceType& typeOf(const DeviceModel& model);
 
@@ -30,12 +31,15 @@ Made<CircuitNode> CKTgetGround(SimCircuit& ckt, Uid name);
 CircuitNode* CKTlookupNode(const SimCircuit& ckt, Uid name);
 CircuitNode* CKTnodeOfNumber(const SimCircuit& ckt, int number);
 std::string_view CKTequationName(const SimCircuit& ckt, int number);
+ParamTable nodeParamTable();
 ErrorCode CKTsetNodeParam(CircuitNode& node, int id, const ParamValue& value);
 std::optional<ParamValue> CKTgetNodeParam(const SimCircuit& ckt, const CircuitNode& node, int id);
+
+// Only the newest node can go, since the others keep their numbers; any other answers Unsupported.
 ErrorCode CKTremoveNode(SimCircuit& ckt, const CircuitNode& node);
 
 // A device's own unknowns, named "instance#suffix". Each stores the new number in `equation`, and does nothing when
-// that holds one already, so that a prepare operation can be repeated.
+// that holds one already, so that a prepare operation can be repeated. Exists when another node has the name.
 ErrorCode CKTaddInternalNode(SimCircuit& ckt, int& equation, Uid instance, std::string_view suffix);
 ErrorCode CKTaddBranchEqn(SimCircuit& ckt, int& equation, Uid instance, std::string_view suffix);
 
