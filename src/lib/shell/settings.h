@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "shell/value.h"
 
@@ -36,6 +37,7 @@ struct Settings {
     std::string program;
     std::string rawfile = "rawzarel.raw";
     int rawfileprec = -1;  // -1: the default precision
+    int history = 1000;
 
     // A deck's option cards set these six as well.
     bool acct = false;
@@ -68,6 +70,9 @@ struct Environment {
 };
 
 inline Environment environment;
+
+// The value of an environment variable, or the fallback when it is not set.
+std::string env_setting(const char* variable, const std::string& fallback);
 
 // Fills `environment` from the ZAREL_ environment variables and the place of the executable.
 void env_loadpaths();

@@ -22,11 +22,17 @@ const ShellValue* findVariable(std::string_view name);
 template <class T>
 std::optional<T> cp_getvar(std::string_view name);
 
+// An integer, or a real truncated toward zero and held within the range of an int; none for the other types.
+std::optional<int> integerOf(const ShellValue& value);
+
 // Whether the variable is set as a boolean. One of another type does not count.
 bool cp_getflag(std::string_view name);
 
 // The value as words: "true", an integer, a real in six digits, a string, or the words of every element of a list.
 WordChain cp_varwl(const ShellValue& value);
+
+// What a word stands for in `set`: a real when it is a number with nothing but unit letters after it, else a string.
+ShellValue parseValue(std::string_view word);
 
 // The settings "name", "name = value" and "name = ( element ... )" in the words, the last one first. After an error,
 // which is reported, there are none.
