@@ -32,7 +32,7 @@ MatrixHandle MATcreate();
 // element that takes no part in the system. A new position makes the next factoring operation choose new pivots.
 SparseElement* MATelement(SparseMatrix& matrix, int row, int column);
 
-// The element that MATelement has given out for a position, else null.
+// The element at a position, or null. Nothing is created.
 SparseElement* MATfindElement(SparseMatrix& matrix, int row, int column);
 
 struct RowEntry {
@@ -40,7 +40,7 @@ struct RowEntry {
     SparseElement* element;
 };
 
-// The elements that MATelement has given out in a row, in no particular order. Valid until an element is created.
+// The elements of a row, in no particular order. The list is valid until the matrix gets a new element.
 std::span<const RowEntry> MATrow(SparseMatrix& matrix, int row);
 
 // Whether any element lies in the equation's row or column. The solves leave every other equation's entry as it is.

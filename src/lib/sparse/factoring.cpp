@@ -1,0 +1,108 @@
+#include "sparse/factoring.h"
+
+#include "sparse/panic.h"
+#include "sparse/pivoting.h"
+#include "sparse/scalar.h"
+
+namespace zarel::sparse {
+
+namespace {
+
+void dropLayout(SparseMatrix& matrix) {
+    matrix.factors = std::monostate{};
+    matrix.layout.reset();
+}
+
+// Checks the phase, and brings the layout up to date with the elements.
+void beginFactoring(SparseMatrix& matrix) {
+    smat_require(matrix.phase == SparseMatrix::Phase::Loading);
+    matrix.everFactored = true;
+
+    const Growth growth = settleNewElements(matrix.storage);
+    if (growth == Growth::None || !matrix.layout) return;
+    dropLayout(matrix);
+    if (growth == Growth::WithinPattern) matrix.layout = layOut(matrix.storage);
+}
+
+template <class Scalar>
+Factors<Scalar>& factorsOf(SparseMatrix& matrix) {
+    if (auto* factors = std::get_if<Factors<Scalar>>(&matrix.factors)) return *factors;
+    return matrix.factors.emplace<Factors<Scalar>>(*matrix.layout);
+}
+
+ErrorCode markFactored(SparseMatrix& matrix) {
+    matrix.phase = SparseMatrix::Phase::Factored;
+    return Ok;
+}
+
+ErrorCode smat_mark_singular(SparseMatrix& matrix, int step) {
+    const Storage& storage = matrix.storage;
+    const Cell cell = storage.order.diagonal(step);
+    matrix.singularAt = {.column = storage.equationOf[cell.column], .row = storage.equationOf[cell.row]};
+    matrix.phase = SparseMatrix::Phase::FoundSingular;
+    return Singular;
+}
+
+template <class Scalar>
+ErrorCode factorInOrder(SparseMatrix& matrix) {
+    Factors<Scalar>& factors = factorsOf<Scalar>(matrix);
+    if (!refactor(*matrix.layout, factors)) return smat_mark_singular(matrix, factors.factoredColumns);
+    return markFactored(matrix);
+}
+
+// What the search has to work on: what the accepted pivots leave when there is a layout, else everything.
+template <class Scalar>
+Submatrix<Scalar> unfactoredPart(SparseMatrix& matrix) {
+    Storage& storage = matrix.storage;
+    const int step = matrix.layout ? factorsOf<Scalar>(matrix).factoredColumns : 0;
+    Submatrix<Scalar> submatrix(storage.order, storage.fillIns, step);
+    if (matrix.layout) {
+        extractRemainder(*matrix.layout, factorsOf<Scalar>(matrix), submatrix);
+    } else {
+        forEachElement(storage,
+                       [&](Cell cell, const SparseElement& element) { submatrix.add(cell, valueOf<Scalar>(element)); });
+        for (const Cell cell : storage.fillIns) submatrix.add(cell, Scalar{});
+    }
+    return submatrix;
+}
+
+// A search that fails leaves no layout, so that the next factoring searches from the start.
+template <class Scalar>
+ErrorCode searchAndFactor(SparseMatrix& matrix) {
+    {
+        Submatrix<Scalar> submatrix = unfactoredPart<Scalar>(matrix);
+        dropLayout(matrix);
+        if (!choosePivots(submatrix, matrix.thresholds)) return smat_mark_singular(matrix, submatrix.step());
+    }
+    matrix.layout = layOut(matrix.storage);
+    return factorInOrder<Scalar>(matrix);
+}
+
+}  // namespace
+
+template <class Scalar>
+ErrorCode smat_reorder_factor(SparseMatrix& matrix, Thresholds thresholds) {
+    beginFactoring(matrix);
+    if (thresholds.relative > 0 && thresholds.relative <= 1) matrix.thresholds.relative = thresholds.relative;
+    if (thresholds.absolute >= 0) matrix.thresholds.absolute = thresholds.absolute;
+
+    if (matrix.layout && refactorWhileStable(*matrix.layout, factorsOf<Scalar>(matrix), matrix.thresholds.relative)) {
+        return markFactored(matrix);
+    }
+    return searchAndFactor<Scalar>(matrix);
+}
+
+template <class Scalar>
+ErrorCode smat_factor(SparseMatrix& matrix) {
+    beginFactoring(matrix);
+    if (matrix.layout) return factorInOrder<Scalar>(matrix);
+    matrix.thresholds.absolute = 0;
+    return searchAndFactor<Scalar>(matrix);
+}
+
+template ErrorCode smat_reorder_factor<double>(SparseMatrix&, Thresholds);
+template ErrorCode smat_reorder_factor<Complex>(SparseMatrix&, Thresholds);
+template ErrorCode smat_factor<double>(SparseMatrix&);
+template ErrorCode smat_factor<Complex>(SparseMatrix&);
+
+}  // namespace zarel::sparse

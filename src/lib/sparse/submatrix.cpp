@@ -1,0 +1,216 @@
+#include "sparse/submatrix.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "sparse/scalar.h"
+
+namespace zarel::sparse {
+
+namespace {
+
+// Most rows and columns of a circuit never grow beyond this, and so are allocated once.
+constexpr std::size_t usualLength = 4;
+
+// A supply rail has an entry in nearly every row and is changed by nearly every step. Walking it each time would be
+// quadratic, so a column is reached through the hash table when it is this much longer than the work to be done in it.
+constexpr bool worthHashing(std::size_t length, std::size_t lookups) {
+    return length > 8 * lookups + 64;
+}
+
+}  // namespace
+
+template <class Scalar>
+Submatrix<Scalar>::Submatrix(PivotOrder& order, std::vector<Cell>& fillIns, int step)
+    : order_(order),
+      fillIns_(fillIns),
+      step_(step),
+      columns_(order.size()),
+      rows_(order.size()),
+      rowCounts_(order.size(), -1),
+      marks_(order.size()) {
+    for (int position = step; position < order.size(); ++position) {
+        const Cell cell = order.diagonal(position);
+        columns_[cell.column].entries.reserve(usualLength);
+        rows_[cell.row].reserve(usualLength);
+    }
+}
+
+template <class Scalar>
+void Submatrix<Scalar>::add(Cell cell, Scalar value) {
+    append(cell, value);
+    ++rowCounts_[cell.row];
+    ++columns_[cell.column].count;
+}
+
+template <class Scalar>
+void Submatrix<Scalar>::countSingletons() {
+    for (int position = step_; position < order_.size(); ++position) singletons_ += productAt(position) == 0;
+}
+
+template <class Scalar>
+std::span<const int> Submatrix<Scalar>::columnsOf(int row) {
+    std::erase_if(rows_[row], [&](int column) { return order_.columns.positionOf[column] < step_; });
+    return rows_[row];
+}
+
+template <class Scalar>
+std::optional<double> Submatrix<Scalar>::magnitudeAt(Cell cell) {
+    Column& column = columns_[cell.column];
+    if (column.diagonalSlot >= std::ssize(column.entries) || column.entries[column.diagonalSlot].row != cell.row) {
+        const int slot = findSlot(cell, worthHashing(column.entries.size(), 1));
+        if (slot == none) return std::nullopt;
+        column.diagonalSlot = slot;
+    }
+    return magnitude(column.entries[column.diagonalSlot].value);
+}
+
+template <class Scalar>
+double Submatrix<Scalar>::smat_max_in_column(int column, int exceptRow) const {
+    double largest = 0;
+    for (const Entry& entry : entriesOf(column)) {
+        if (entry.row != exceptRow) largest = std::max(largest, magnitude(entry.value));
+    }
+    return largest;
+}
+
+// A refused singleton is offered again at every step, and is usually refused for the same entry.
+template <class Scalar>
+bool Submatrix<Scalar>::dominatesColumn(Cell cell, double size, double factor) {
+    Column& column = columns_[cell.column];
+    const auto blocks = [&](const Entry& entry) {
+        return entry.row != cell.row && size <= factor * magnitude(entry.value);
+    };
+    if (column.blockingSlot < std::ssize(column.entries) && blocks(column.entries[column.blockingSlot])) return false;
+    const auto blocking = std::find_if(column.entries.begin(), column.entries.end(), blocks);
+    column.blockingSlot = static_cast<int>(blocking - column.entries.begin());
+    return blocking == column.entries.end();
+}
+
+template <class Scalar>
+int Submatrix<Scalar>::findSlot(Cell cell, bool byHash) {
+    Column& column = columns_[cell.column];
+    const std::vector<Entry>& entries = column.entries;
+    if (!byHash) {
+        const auto found =
+            std::find_if(entries.begin(), entries.end(), [&](const Entry& entry) { return entry.row == cell.row; });
+        return found == entries.end() ? none : static_cast<int>(found - entries.begin());
+    }
+    if (!std::exchange(column.hashed, true)) {
+        for (int slot = 0; slot < std::ssize(entries); ++slot) slots_.set({entries[slot].row, cell.column}, slot);
+    }
+    return slots_.find(cell);
+}
+
+template <class Scalar>
+void Submatrix<Scalar>::append(Cell cell, Scalar value) {
+    Column& column = columns_[cell.column];
+    if (column.hashed) slots_.set(cell, static_cast<int>(column.entries.size()));
+    column.entries.push_back({cell.row, value});
+    rows_[cell.row].push_back(cell.column);
+}
+
+// The last entry takes the free slot. The removed row is never looked up again, so the hash table may keep it.
+template <class Scalar>
+Scalar Submatrix<Scalar>::remove(int index, int slot) {
+    Column& column = columns_[index];
+    const Scalar value = column.entries[slot].value;
+    const Entry last = column.entries.back();
+    column.entries[slot] = last;
+    column.entries.pop_back();
+    if (column.hashed) slots_.set({last.row, index}, slot);
+    if (column.diagonalSlot == std::ssize(column.entries)) column.diagonalSlot = slot;
+    return value;
+}
+
+template <class Scalar>
+void Submatrix<Scalar>::smat_eliminate(Cell pivot) {
+    smat_move_pivot(pivot);
+
+    // Take the pivot's column and row out.
+    const Scalar inverse = reciprocal(remove(pivot.column, findSlot(pivot, false)));
+    pivotColumn_ = std::move(columns_[pivot.column].entries);
+    pivotRow_ = std::move(rows_[pivot.row]);
+    std::erase_if(pivotRow_, [&](int column) { return order_.columns.positionOf[column] <= step_; });
+    for (const Entry& entry : pivotColumn_) marks_[entry.row] = {.multiplier = entry.value, .step = step_};
+
+    // From each column of that row, subtract its multiple of the pivot's column.
+    for (const int column : pivotRow_) {
+        const bool byHash = worthHashing(entriesOf(column).size(), pivotColumn_.size());
+        const Scalar upper = times(remove(column, findSlot({pivot.row, column}, byHash)), inverse);
+        byHash ? updateByHashing(column, upper) : updateByWalking(column, upper);
+    }
+
+    smat_markowitz_update();
+    ++step_;
+}
+
+template <class Scalar>
+void Submatrix<Scalar>::smat_move_pivot(Cell pivot) {
+    const int row = order_.rows.positionOf[pivot.row];
+    const int column = order_.columns.positionOf[pivot.column];
+    const auto singletonsInvolved = [&] {
+        if (row == column) return 0;  // two products only change places
+        return (productAt(step_) == 0) + (row != step_ && productAt(row) == 0) +
+               (column != step_ && productAt(column) == 0);
+    };
+    singletons_ -= singletonsInvolved();
+    order_.rows.exchange(step_, row);
+    order_.columns.exchange(step_, column);
+    singletons_ += singletonsInvolved();
+}
+
+template <class Scalar>
+void Submatrix<Scalar>::updateByWalking(int column, Scalar upper) {
+    const int step = step_;
+    std::size_t updated = 0;
+    for (Entry& entry : columns_[column].entries) {
+        const RowMark& mark = marks_[entry.row];
+        if (mark.step != step) continue;
+        entry.value -= times(upper, mark.multiplier);
+        ++updated;
+    }
+    if (updated == pivotColumn_.size()) return;
+
+    for (const Entry& entry : entriesOf(column)) marks_[entry.row].metIn = column;
+    for (const Entry& lower : pivotColumn_) {
+        if (marks_[lower.row].metIn != column) smat_add_fillin({lower.row, column}, -times(upper, lower.value));
+    }
+}
+
+template <class Scalar>
+void Submatrix<Scalar>::updateByHashing(int column, Scalar upper) {
+    for (const Entry& lower : pivotColumn_) {
+        const Cell cell{lower.row, column};
+        const Scalar change = times(upper, lower.value);
+        if (const int slot = slots_.find(cell); slot != none) {
+            columns_[column].entries[slot].value -= change;
+        } else {
+            smat_add_fillin(cell, -change);
+        }
+    }
+}
+
+template <class Scalar>
+void Submatrix<Scalar>::smat_add_fillin(Cell cell, Scalar value) {
+    append(cell, value);
+    fillIns_.push_back(cell);
+    if (++rowCounts_[cell.row] == 1 && productAt(order_.rows.positionOf[cell.row]) != 0) --singletons_;
+    if (++columns_[cell.column].count == 1 && productAt(order_.columns.positionOf[cell.column]) != 0) --singletons_;
+}
+
+template <class Scalar>
+void Submatrix<Scalar>::smat_markowitz_update() {
+    for (const Entry& entry : pivotColumn_) {
+        if (--rowCounts_[entry.row] == 0) ++singletons_;
+    }
+    for (const int column : pivotRow_) {
+        if (--columns_[column].count != 0) continue;
+        if (rowCount(order_.rows.at[order_.columns.positionOf[column]]) != 0) ++singletons_;
+    }
+}
+
+template class Submatrix<double>;
+template class Submatrix<Complex>;
+
+}  // namespace zarel::sparse

@@ -1,0 +1,71 @@
+// The pivot order against the dense reference.
+#include <gmock/gmock.h>
+
+#include "dense_reference.h"
+#include "random_systems.h"
+#include "sparse/factoring.h"
+
+namespace zarel::test {
+namespace {
+
+std::vector<int> equationsOf(const SparseMatrix& matrix, const sparse::Permutation& permutation) {
+    std::vector<int> equations;
+    for (const int index : permutation.at) equations.push_back(matrix.storage.equationOf[index]);
+    return equations;
+}
+
+// One matrix through four loads. The third brings a new position, and the fourth gmin when it is real.
+void compareOrders(unsigned seed, int largestSize, DenseReference& reference) {
+    const bool complex = seed % 2 == 1;
+    const double relative = std::array{1e-3, 1e-3, 0.1, 0.6, 1.0}[seed % 5];
+    const double absolute = std::array{1e-13, 0.0, 1e-2}[seed % 3];
+    const MatrixHandle matrix = MATcreate();
+
+    for (unsigned variant = 0; variant < 4; ++variant) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed << ", load " << variant);
+        System system = randomSystem(seed, variant, largestSize, complex);
+        if (variant >= 2) system.add(1, system.size, 0.5);
+        const double gmin = variant == 3 && !complex ? 0.25 : 0;
+        load(*matrix, system);
+        reference.load(system, gmin);
+        if (variant == 0 && seed % 7 < 4) {
+            MATpreorder(*matrix);
+            reference.preorder();
+        }
+
+        const ErrorCode result = complex ? MATreorderComplex(*matrix, absolute, relative)
+                                         : MATreorderGmin(*matrix, absolute, relative, gmin);
+        ASSERT_EQ(result, reference.reorder(absolute, relative));
+        ASSERT_EQ(equationsOf(*matrix, matrix->storage.order.rows), reference.rowEquations);
+        ASSERT_EQ(equationsOf(*matrix, matrix->storage.order.columns), reference.columnEquations);
+        ASSERT_EQ(MATsingularAt(*matrix).row, reference.singularAt.row);
+        ASSERT_EQ(MATsingularAt(*matrix).column, reference.singularAt.column);
+    }
+}
+
+struct Sample {
+    unsigned matrices;
+    int largestSize;
+};
+
+class Pivots : public testing::TestWithParam<Sample> {};
+
+TEST_P(Pivots, AreThoseOfTheDenseReference) {
+    std::array<int, 4> pivotsBySearch{};
+    for (unsigned seed = 0; seed < GetParam().matrices && !HasFailure(); ++seed) {
+        DenseReference reference;
+        compareOrders(seed, GetParam().largestSize, reference);
+        for (int search = 0; search < 4; ++search) pivotsBySearch[search] += reference.pivotsBySearch[search];
+    }
+    EXPECT_THAT(pivotsBySearch, testing::Each(testing::Gt(100)));
+}
+
+// Only the largest have rails that are long enough to be hashed.
+INSTANTIATE_TEST_SUITE_P(Random, Pivots, testing::Values(Sample{3000, 12}, Sample{600, 60}, Sample{60, 240}));
+
+TEST(MarkowitzProduct, StaysLargeForAHugeNode) {
+    EXPECT_EQ(sparse::markowitzProduct(50'000, 50'000), sparse::largestProduct);
+}
+
+}  // namespace
+}  // namespace zarel::test
