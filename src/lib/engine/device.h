@@ -16,6 +16,7 @@
 namespace zarel {
 
 struct DeviceModel;
+struct DistoTerms;
 struct NoiseData;
 struct SparseMatrix;
 
@@ -41,20 +42,6 @@ using ModelList = std::vector<std::shared_ptr<DeviceModel>>;
 struct RecordMakers {
     std::shared_ptr<DeviceModel> (*newModel)();
     DeviceInstance& (*newInstance)(DeviceModel& model);  // not yet in the model's list
-};
-
-// What a distortion pass is for.
-enum class DistoMode {
-    Setup = 1,           // expand the nonlinearities about the operating point
-    FirstF1 = 2,         // the linear responses
-    FirstF2 = 3,         //
-    SecondHarmonic = 4,  // 2 f1
-    ThirdHarmonic = 5,   // 3 f1
-    Sum = 6,             // f1 + f2
-    Difference = 7,      // f1 - f2
-    Mix = 8,             // 2 f1 - f2
-    DriveF1 = 9,         // the sources' distortion inputs
-    DriveF2 = 10,
 };
 
 // A pass calls an operation only when its slot is filled and the type has models, and stops at the first error.
@@ -100,7 +87,8 @@ struct DeviceType {
     ErrorCode (*loadAc)(ModelList& models, SimCircuit& ckt);
     ErrorCode (*loadPz)(ModelList& models, SimCircuit& ckt, Complex s);
 
-    void (*loadDisto)(DistoMode mode, ModelList& models, SimCircuit& ckt);
+    // Lists the nonlinear currents and charges, expanded about the operating point in `rhsPrev`.
+    void (*loadDisto)(ModelList& models, SimCircuit& ckt, DistoTerms& terms);
 
     // Hands the noise sources of every instance to NOISEcollect.
     void (*evalNoise)(ModelList& models, SimCircuit& ckt, NoiseData& noise);

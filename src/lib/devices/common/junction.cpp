@@ -27,6 +27,14 @@ DepletionLayer::DepletionLayer(double potential, double grading, double fc)
       atKnee_(powerLaw(knee_)),
       slope_(grading * atKnee_.capacitance / (potential - knee_)) {}
 
+Taylor3 DepletionLayer::at(double zeroBiasCapacitance, const Taylor3& v) const {
+    const auto [charge, capacitance] = at(zeroBiasCapacitance, v.value);
+    if (v >= knee_) return TAYchain(v, {charge, capacitance, zeroBiasCapacitance * slope_, 0});
+    const double headroom = potential_ - v.value;
+    const double slope = grading_ * capacitance / headroom;
+    return TAYchain(v, {charge, capacitance, slope, (grading_ + 1) * slope / headroom});
+}
+
 double bandGap(double temp) {
     return 1.16 - 7.02e-4 * temp * temp / (temp + 1108);
 }

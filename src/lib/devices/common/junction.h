@@ -6,6 +6,7 @@
 
 #include "engine/constants.h"
 #include "engine/integration.h"
+#include "engine/taylor.h"
 
 namespace zarel {
 
@@ -31,6 +32,9 @@ public:
         const StoredCharge unit = v < knee_ ? powerLaw(v) : tangent(v - knee_);
         return {zeroBiasCapacitance * unit.charge, zeroBiasCapacitance * unit.capacitance};
     }
+
+    // The charge with all its derivatives.
+    Taylor3 at(double zeroBiasCapacitance, const Taylor3& v) const;
 
 private:
     StoredCharge powerLaw(double v) const {
