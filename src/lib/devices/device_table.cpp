@@ -1,15 +1,39 @@
 #include "devices/device_table.h"
 
+#include "devices/arbitrary/arbitrary_source.h"
+#include "devices/capacitor/capacitor.h"
+#include "devices/controlled/controlled_source.h"
 #include "devices/diode/diode.h"
+#include "devices/inductor/inductor.h"
+#include "devices/isource/isource.h"
+#include "devices/mutual/mutual.h"
+#include "devices/resistor/resistor.h"
+#include "devices/switch/switch.h"
+#include "devices/vsource/vsource.h"
 
 namespace zarel {
 namespace {
 
 // Every pass visits the types in this order. The RC line comes first because it makes resistors, capacitors and
 // diodes, and the mutual inductance needs the branch equations of the inductors before it.
+// clang-format off
 constexpr std::array types{
+    &arbitrarySourceType,
+    &capacitorType,
+    &cccsType,
+    &ccvsType,
+    &currentSwitchType,
     &diodeType,
+    &inductorType,
+    &mutualType,
+    &isourceType,
+    &resistorType,
+    &switchType,
+    &vccsType,
+    &vcvsType,
+    &vsourceType,
 };
+// clang-format on
 
 }  // namespace
 

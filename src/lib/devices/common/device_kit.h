@@ -10,6 +10,20 @@
 
 namespace zarel {
 
+// The branch between an instance's first two terminals, and the one between its third and fourth.
+inline Branch portOf(const DeviceInstance& instance) {
+    return {instance.terminals[0], instance.terminals[1]};
+}
+inline Branch secondPortOf(const DeviceInstance& instance) {
+    return {instance.terminals[2], instance.terminals[3]};
+}
+
+// The loadPz slot of a type whose stamps are the same at every frequency.
+template <auto LoadAc>
+ErrorCode loadPzFromAc(ModelList& models, SimCircuit& ckt, Complex) {
+    return LoadAc(models, ckt);
+}
+
 // The loadAc slot of a type whose AC load is its pole-zero load at s = j omega.
 template <auto LoadPz>
 ErrorCode loadAcFromPz(ModelList& models, SimCircuit& ckt) {
@@ -24,6 +38,13 @@ void truncErrorOfCharges(ModelList& models, SimCircuit& ckt, double& step) {
             (DEVtruncStep(instance.stateBase + ChargeSlots, ckt, step), ...);
         }
     }
+}
+
+// The companion of a charge or flux that is proportional to what controls it. Its fixed part is the past's alone, so it
+// holds whatever value the slot has been given for the present point.
+inline Companion integrateLinear(SimCircuit& ckt, const DeviceInstance& instance, int slot, double capacitance) {
+    const Linearised present = integrate(ckt, instance, slot, capacitance);
+    return {present.conductance, present.current - ckt.integCoef[0] * ckt.state0(instance)[slot]};
 }
 
 // The node between a terminal's series resistance and the device proper. Without resistance it is the terminal

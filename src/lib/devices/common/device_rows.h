@@ -32,4 +32,19 @@ constexpr ParamInfo terminalNode(std::string_view keyword, int id, ParamFlags us
     return computed<rows::terminalNumber<Index>>(keyword, id, use, description);
 }
 
+// The six sensitivity outputs, whose ids run up from that of "sens_real". No analysis computes them: they answer 0.
+constexpr std::array<ParamInfo, 6> sensitivityOutputs(int firstId) {
+    constexpr ParamFlags use = ParamFlags::Ask | ParamFlags::Unlisted;
+    return {
+        inert<double>("sens_dc", firstId + 5, use),   inert<double>("sens_real", firstId, use),
+        inert<double>("sens_imag", firstId + 1, use), inert<double>("sens_mag", firstId + 2, use),
+        inert<double>("sens_ph", firstId + 3, use),   inert<Complex>("sens_cplx", firstId + 4, use),
+    };
+}
+
+// The voltage from the first terminal to the second, as a user may ask for it.
+inline double portVoltage(const DeviceInstance& instance, const SimCircuit& ckt) {
+    return ckt.askSolution(instance.terminals[0]) - ckt.askSolution(instance.terminals[1]);
+}
+
 }  // namespace zarel

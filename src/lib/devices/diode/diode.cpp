@@ -15,7 +15,7 @@ double junctionPower(const DiodeInstance& diode, const SimCircuit& ckt) {
 
 constexpr std::array<std::string_view, 2> terminalNames{"D+", "D-"};
 
-constexpr std::array instanceParams{
+constexpr std::array ownRows{
     field<&DiodeInstance::off>("off", 3, SetAsk | Unlisted),
     celsius<&DiodeInstance::temp>("temp", 11, SetAsk | Unlisted),
     field<&DiodeInstance::ic>("ic", 2, SetAsk | Unlisted),
@@ -29,13 +29,8 @@ constexpr std::array instanceParams{
     stateSlot<Charge>("charge", 6, Ask | Unlisted),
     stateSlot<ChargeCurrent>("capcur", 7, Ask | Unlisted),
     computed<junctionPower>("p", 10, Ask | Unlisted),
-    inert<double>("sens_dc", 17, Ask | Unlisted),
-    inert<double>("sens_real", 12, Ask | Unlisted),
-    inert<double>("sens_imag", 13, Ask | Unlisted),
-    inert<double>("sens_mag", 14, Ask | Unlisted),
-    inert<double>("sens_ph", 15, Ask | Unlisted),
-    inert<Complex>("sens_cplx", 16, Ask | Unlisted),
 };
+constexpr auto instanceParams = joinRows(ownRows, sensitivityOutputs(12));
 
 constexpr std::array modelParams{
     field<&DiodeModel::is>("is", 101, SetAsk),
