@@ -3,6 +3,11 @@
 
 namespace zarel {
 
+struct FrontEndCallbacks;
+
+// The record with every slot filled but the two for identifiers.
+FrontEndCallbacks outputCallbacks();
+
 // Forgets a breakpoint that was met too late to pause its run. Called whenever a run starts or resumes.
 void OUTclearStop();
 

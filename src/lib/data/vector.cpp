@@ -69,6 +69,14 @@ void vec_unmark(std::string_view name) {
     cp_kwremove(KeywordClass::Vectors, name);
 }
 
+VectorRef replaceVector(Vector vector) {
+    vec_unmark(vector.name);
+    cp_addkword(KeywordClass::Vectors, vector.name);
+    vector.permanent = true;
+    vector.plot = currentPlot();
+    return vec_new(std::move(vector));
+}
+
 void vec_gc() {
     if (settings.debug.vecdb) {
         for (const VectorRef& vector : temporaries) {

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -60,6 +61,16 @@ private:
     std::shared_ptr<Storage> storage_;
 };
 
+// The value as an element of a vector: a real one keeps the real part.
+template <class Element>
+Element elementAs(Complex value) {
+    if constexpr (std::is_same_v<Element, Complex>) {
+        return value;
+    } else {
+        return value.real();
+    }
+}
+
 enum class GridKind { Unset = 0, Linear = 1, LogLog = 2, XLog = 3, YLog = 4, Polar = 5, Smith = 6, SmithGrid = 7 };
 
 enum class PlotStyle { Lines = 0, Comb = 1, Points = 2 };
@@ -108,6 +119,10 @@ void vec_free(Vector& vector);
 
 // Makes the current plot's vector of that name, if there is one, a temporary.
 void vec_unmark(std::string_view name);
+
+// Makes the vector a permanent one of the current plot, in place of any of its name, and offers the name for
+// completion.
+VectorRef replaceVector(Vector vector);
 
 // Releases all temporaries.
 void vec_gc();

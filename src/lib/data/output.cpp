@@ -1,0 +1,226 @@
+#include "data/output.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "data/hooks.h"
+#include "data/output_items.h"
+#include "data/plot.h"
+#include "data/raw/run_file.h"
+#include "engine/analysis.h"
+#include "engine/front_end.h"
+#include "shell/clock.h"
+#include "shell/variables.h"
+#include "util/interrupt.h"
+
+namespace zarel {
+
+// One analysis between the opening and the closing of its plot. Its results go to the file, or else to the plot, which
+// the user may destroy, in whole or in part, while the run is paused.
+struct OutputRun {
+    struct Column {
+        OutputItem item;
+        DeviceProbe probe;  // for a device parameter
+        bool warned = false;
+        std::weak_ptr<Vector> vector;
+    };
+
+    SimCircuit& circuit;
+    bool hasReference;
+    std::vector<Column> columns;
+    std::vector<Complex> row;  // the values of the newest point, one for each column
+    std::size_t points = 0;
+    std::shared_ptr<RunFile> file;
+    std::weak_ptr<Plot> plot;
+};
+
+namespace {
+
+constexpr std::string_view anonymousCircuit = "circuit name";
+
+// A breakpoint has been met, or the run's file cannot be written.
+bool stopRequested = false;
+
+void beginSection(OutputRun& run, std::string_view title, std::string_view plotName, bool complex) {
+    std::vector<RunVariable> variables;
+    for (const OutputRun::Column& column : run.columns) {
+        variables.push_back({column.item.vectorName(), column.item.vectorType()});
+    }
+    run.file->OUTrawHeader(title, plotName, complex, std::move(variables));
+    if (run.file->failed()) stopRequested = true;
+}
+
+void beginPlot(OutputRun& run, std::string_view title, std::string_view plotName, bool complex) {
+    const PlotRef plot = plot_create(plotName, title);
+    plot->hasReference = run.hasReference;
+    plot_link(plot);
+    run.plot = plot;
+    for (OutputRun::Column& column : run.columns) {
+        column.vector = vec_new({.name = column.item.vectorName(),
+                                 .type = column.item.vectorType(),
+                                 .data = complex ? Samples(std::vector<Complex>{}) : Samples(),
+                                 .permanent = true});
+    }
+}
+
+ErrorCode OUTsetup(const PlotRequest& request, std::string_view title, OutputRun*& handle) {
+    if (cp_getflag("printinfo")) printErr("(debug printing enabled)\n");
+
+    const AnalysisType& analysis = typeOf(request.job);
+    OfferedOutputs offered{.analysis = analysis.name, .names = {request.outputs.begin(), request.outputs.end()}};
+    if (request.reference) offered.reference = request.reference.text();
+    std::vector<OutputItem> items = selectOutputs(offered, dataHooks.collectSaves());
+    if (!offered.names.empty() && items.size() == (request.reference ? 1 : 0)) {
+        printErr("Error: no data saved for %s; analysis not run\n", analysis.description);
+        return NotFound;
+    }
+
+    auto run = std::make_unique<OutputRun>(OutputRun{.circuit = request.ckt,
+                                                     .hasReference = offered.reference.has_value(),
+                                                     .row = std::vector<Complex>(items.size()),
+                                                     .file = dataHooks.rawDestination()});
+    bool complex = false;
+    for (OutputItem& item : items) {
+        DeviceProbe probe;
+        if (const std::optional<DeviceParameter>& wanted = item.deviceParameter) {
+            probe = dataHooks.probeDevice(request.ckt, wanted->device, wanted->parameter, wanted->selector);
+        } else if (item.engineIndex != referenceIndex) {
+            complex = request.kind == ValueKind::Complex;
+        }
+        run->columns.push_back({std::move(item), std::move(probe)});
+    }
+    (run->file ? beginSection : beginPlot)(*run, title, request.name, complex);
+    handle = run.release();
+    return Ok;
+}
+
+ErrorCode OUTpOpen(const PlotRequest& request, OutputRun*& run) {
+    return OUTsetup(request, dataHooks.circuitName(request.ckt).value_or(std::string(anonymousCircuit)), run);
+}
+
+ErrorCode OUTwOpen(const PlotRequest& request, OutputRun*& run) {
+    return OUTsetup(request, anonymousCircuit, run);
+}
+
+// The value of a saved device parameter or statistic. One without a value gives 0, so that the rows stay in step.
+Complex OUTspecialValue(OutputRun& run, OutputRun::Column& column) {
+    if (const std::optional<Complex> value = column.probe()) return *value;
+    const std::string_view name = column.item.name;
+    if (const std::optional<double> value = numberIn(dataHooks.statistic(run.circuit, name.substr(1)))) return *value;
+    if (!std::exchange(column.warned, true)) printErr("Warning: no value for %s; 0 recorded\n", name);
+    return 0;
+}
+
+template <class Element>
+void fillRow(OutputRun& run, double reference, std::span<const Element> values) {
+    std::ranges::transform(run.columns, run.row.begin(), [&](OutputRun::Column& column) -> Complex {
+        if (column.item.deviceParameter) return OUTspecialValue(run, column);
+        return column.item.engineIndex == referenceIndex ? reference : values[column.item.engineIndex];
+    });
+}
+
+void appendRow(OutputRun& run) {
+    for (std::size_t i = 0; i < run.columns.size(); ++i) {
+        const VectorRef vector = run.columns[i].vector.lock();
+        if (!vector) continue;
+        vector->shape.clear();  // a shape given during a pause no longer fits
+        if (vector->isReal()) {
+            vector->data.edit<double>().push_back(run.row[i].real());
+        } else {
+            vector->data.edit<Complex>().push_back(run.row[i]);
+        }
+    }
+}
+
+ErrorCode OUTpData(OutputRun& run, double reference, PointValues values) {
+    ++run.points;
+    std::visit([&](auto elements) { fillRow(run, reference, elements); }, values);
+    const PlotRef plot = run.plot.lock();
+    if (run.file) {
+        run.file->addPoint(run.row);
+        if (run.file->failed()) stopRequested = true;
+    } else if (plot) {
+        appendRow(run);
+        dataHooks.pointAdded(*plot);
+    }
+    if (!dataHooks.checkBreakpoints(plot.get(), run.points)) stopRequested = true;
+    return Ok;
+}
+
+ErrorCode OUTclose(OutputRun& run) {
+    const std::unique_ptr<OutputRun> owned(&run);
+    if (run.file) {
+        run.file->OUTrawFinish();
+    } else {
+        dataHooks.runEnded();
+    }
+    return Ok;
+}
+
+ErrorCode OUTsetGrid(OutputRun& run, Uid name, GridAttribute attribute) {
+    const bool logarithmic = attribute == GridAttribute::Logarithmic;
+    if (!logarithmic && attribute != GridAttribute::Linear) return Unsupported;
+    for (std::size_t i = 0; i < run.columns.size(); ++i) {
+        if (name ? run.columns[i].item.name != name.text() : i != 0) continue;
+        if (const VectorRef vector = run.columns[i].vector.lock()) {
+            vector->grid = logarithmic ? GridKind::XLog : GridKind::Linear;
+        } else if (run.file && (name || run.hasReference)) {
+            run.file->setLogGrid(i, logarithmic);
+        }
+    }
+    return Ok;
+}
+
+bool OUTcheckPause() {
+    if (!interruptFlags.interrupted && !stopRequested) return false;
+    interruptFlags.interrupted = 0;
+    stopRequested = false;
+    return true;
+}
+
+std::string_view nameOf(Severity severity) {
+    switch (severity) {
+        case Severity::Warning: return "Warning";
+        case Severity::Fatal: return "Fatal error";
+        case Severity::Panic: return "Panic";
+        case Severity::Note: break;
+    }
+    return "Note";
+}
+
+void OUTreport(Severity severity, std::string_view message) {
+    if (severity == Severity::Note && cp_getflag("printinfo")) return;
+    printErr("%s: %s\n", nameOf(severity), message);
+    std::fflush(cp_errorstream);
+}
+
+// Windows and domains make no difference to what is recorded.
+ErrorCode ignore(OutputRun&) {
+    return Ok;
+}
+
+}  // namespace
+
+FrontEndCallbacks outputCallbacks() {
+    return {
+        .OUTcheckPause = OUTcheckPause,
+        .OUTelapsed = OUTelapsed,
+        .OUTreport = OUTreport,
+        .OUTpOpen = OUTpOpen,
+        .OUTpData = OUTpData,
+        .OUTwOpen = OUTwOpen,
+        .OUTwScale = ignore,
+        .OUTwPoint = ignore,
+        .OUTwClose = ignore,
+        .OUTclose = OUTclose,
+        .OUTdomOpen = ignore,
+        .OUTdomClose = ignore,
+        .OUTsetGrid = OUTsetGrid,
+    };
+}
+
+void OUTclearStop() {
+    stopRequested = false;
+}
+
+}  // namespace zarel
