@@ -1,0 +1,46 @@
+// Expression trees.
+//
+// A tree is stored flat, in postfix order: the operands of a node stand directly before it and the root comes last.
+// Copying, evaluating and releasing a tree are therefore plain loops, however deep it is.
+#pragma once
+
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "data/vector.h"
+
+namespace zarel {
+
+struct FunctionEntry;
+struct OperatorEntry;
+
+// A number or a name, with the values that it had when it was parsed.
+struct Leaf {
+    std::string typed;            // the number or name as the user wrote it
+    std::vector<Vector> vectors;  // never empty; an unknown name has one vector of length 0
+    bool isNumber = false;
+
+    bool isPlaceholder() const { return vectors.front().length() == 0; }
+};
+
+using EvalNode = std::variant<Leaf, const FunctionEntry*, const OperatorEntry*>;
+using EvalTree = std::vector<EvalNode>;
+using Subtree = std::span<const EvalNode>;
+
+struct Expression {
+    std::string text;  // as typed, without white space
+    EvalTree tree;
+};
+
+// The subtree whose root is the last of these nodes.
+Subtree lastSubtree(Subtree nodes);
+
+// Whether the node is the "," operator, which also joins the arguments of a call.
+bool isComma(const EvalNode& node);
+
+// The tree in infix form, with every operand in parentheses.
+std::string ptree_text(Subtree tree);
+
+}  // namespace zarel
