@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/hooks.h"
 #include "shell/value.h"
 
 namespace zarel {
@@ -13,13 +14,7 @@ namespace zarel {
 std::optional<ShellVariable> if_getstat(std::string_view keyword);
 std::vector<ShellVariable> if_getstat();
 
-// The times, in seconds, of the transient analysis in the current task.
-struct TransientSpan {
-    double start;
-    double stop;
-    double step;
-};
-
+// The times of the transient analysis in the current task.
 std::optional<TransientSpan> if_transpan();
 
 }  // namespace zarel

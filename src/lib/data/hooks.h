@@ -27,6 +27,13 @@ struct SaveRequest {
 // Asks for the present value of one instance parameter; none when there is no such device, parameter or number.
 using DeviceProbe = std::function<std::optional<Complex>()>;
 
+// The times, in seconds, of a transient analysis.
+struct TransientSpan {
+    double start;
+    double stop;
+    double step;
+};
+
 struct DataHooks {
     // Whether there is a current circuit, and the value of a parameter of one of its devices or models. Without a
     // parameter the name is that of a statistic. The query reports its own errors.
@@ -35,6 +42,9 @@ struct DataHooks {
 
     // The name of the current circuit, when this is its engine circuit.
     std::optional<std::string> (*circuitName)(const SimCircuit& circuit){};
+
+    // The times of the current circuit's transient analysis; none when its current task has no such analysis.
+    std::optional<TransientSpan> (*transientSpan)() = [] { return std::optional<TransientSpan>{}; };
 
     // The save requests, in the order in which they were made.
     std::vector<SaveRequest> (*collectSaves)(){};

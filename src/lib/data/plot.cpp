@@ -61,8 +61,16 @@ void VectorList::remove(const Vector& vector) {
 }
 
 VectorRef Plot::scale() const {
-    if (scale_.expired() && !vectors.empty()) scale_ = vectors.front();
+    if (hasScale_ && scale_.expired()) {
+        hasScale_ = !vectors.empty();
+        if (hasScale_) scale_ = vectors.front();
+    }
     return scale_.lock();
+}
+
+void Plot::setScale(const VectorRef& vector) {
+    scale_ = vector;
+    hasScale_ = vector != nullptr;
 }
 
 const std::list<PlotRef>& plotList() {

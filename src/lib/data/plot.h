@@ -54,13 +54,14 @@ struct Plot {
     bool written = false;                  // it came from a raw file or has gone into one
     bool hasReference = false;             // its run swept something, which is its scale
 
-    // The default scale; null only for a plot without vectors. When the scale has been released, the newest vector
-    // takes its place.
+    // The default scale; null while the plot has none. When the scale has been released, the newest vector takes its
+    // place.
     VectorRef scale() const;
-    void setScale(const VectorRef& vector) { scale_ = vector; }
+    void setScale(const VectorRef& vector);
 
 private:
     mutable std::weak_ptr<Vector> scale_;
+    mutable bool hasScale_ = false;
 };
 
 using PlotRef = std::shared_ptr<Plot>;

@@ -17,6 +17,10 @@ constexpr Number square(const Number& x) {
     return x * x;
 }
 
+constexpr double toDegrees(double radians) {
+    return radians / std::numbers::pi * 180;
+}
+
 // The digits after the point in printed results; 1 or less stands for 6. The shell variable of this name sets it.
 inline int numdgt = -1;
 

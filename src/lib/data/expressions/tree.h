@@ -4,8 +4,10 @@
 // Copying, evaluating and releasing a tree are therefore plain loops, however deep it is.
 #pragma once
 
+#include <cstdio>
 #include <span>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -34,13 +36,20 @@ struct Expression {
     EvalTree tree;
 };
 
+// Temporary copies of the vectors, not linked, which share their data.
+std::vector<Vector> copiesOf(const VectorChain& chain);
+
+// The vector names that function(argument) may stand for, the better first: with the argument as typed and, for a
+// number, with its integer name.
+std::vector<std::string> callSpellings(std::string_view function, const Leaf& argument);
+
 // The subtree whose root is the last of these nodes.
 Subtree lastSubtree(Subtree nodes);
 
 // Whether the node is the "," operator, which also joins the arguments of a call.
 bool isComma(const EvalNode& node);
 
-// The tree in infix form, with every operand in parentheses.
-std::string ptree_text(Subtree tree);
+// Prints the tree in infix form, with every operand in parentheses.
+void ptree_print(Subtree tree, std::FILE* stream);
 
 }  // namespace zarel
