@@ -30,21 +30,6 @@ std::string_view styleText(PlotStyle style) {
     }
 }
 
-std::string vec_statusline(const Vector& vector) {
-    std::string line = txt_format("    %-20s: %s, %s, %d long", vector.name, vtype_name(vector.type),
-                                  vector.isReal() ? "real" : "complex", vector.length());
-    if (vector.lowerLimit) line += txt_format(", min = %g", *vector.lowerLimit);
-    if (vector.upperLimit) line += txt_format(", max = %g", *vector.upperLimit);
-    line += gridText(vector.grid);
-    line += styleText(vector.plotStyle);
-    if (!vector.colorName.empty()) line += txt_format(", color = %s", vector.colorName);
-    if (const VectorRef scale = vector.scale.lock()) line += txt_format(", scale = %s", scale->name);
-    if (!vector.shape.empty()) line += txt_format(", dims = [%s]", dims_text(vector.shape));
-    const PlotRef plot = vector.plot.lock();
-    if (plot && plot->scale().get() == &vector) line += " [default scale]";
-    return line + '\n';
-}
-
 bool vec_namecmp(const VectorRef& a, const VectorRef& b) {
     return a->name < b->name;
 }
@@ -73,6 +58,21 @@ void askForPlot() {
 }
 
 }  // namespace
+
+std::string vec_statusline(const Vector& vector) {
+    std::string line = txt_format("    %-20s: %s, %s, %d long", vector.name, vtype_name(vector.type),
+                                  vector.isReal() ? "real" : "complex", vector.length());
+    if (vector.lowerLimit) line += txt_format(", min = %g", *vector.lowerLimit);
+    if (vector.upperLimit) line += txt_format(", max = %g", *vector.upperLimit);
+    line += gridText(vector.grid);
+    line += styleText(vector.plotStyle);
+    if (!vector.colorName.empty()) line += txt_format(", color = %s", vector.colorName);
+    if (const VectorRef scale = vector.scale.lock()) line += txt_format(", scale = %s", scale->name);
+    if (!vector.shape.empty()) line += txt_format(", dims = [%s]", dims_text(vector.shape));
+    const PlotRef plot = vector.plot.lock();
+    if (plot && plot->scale().get() == &vector) line += " [default scale]";
+    return line + '\n';
+}
 
 void com_display(const WordChain& words) {
     pager_start();

@@ -1,9 +1,15 @@
 // The commands that list, choose and drop plots and vectors.
 #pragma once
 
+#include <string>
+
+#include "data/vector.h"
 #include "shell/words.h"
 
 namespace zarel {
+
+// The line that describes a vector in a listing, with its newline.
+std::string vec_statusline(const Vector& vector);
 
 // display [vector ...]: a line of status for each, or for all of the current plot.
 void com_display(const WordChain& words);
