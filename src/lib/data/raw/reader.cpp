@@ -8,8 +8,8 @@
 #include "data/raw/format.h"
 #include "data/raw/input_stream.h"
 #include "data/raw/variable_line.h"
-#include "engine/simulator.h"
 #include "shell/clock.h"
+#include "shell/host.h"
 #include "shell/line.h"
 #include "shell/variables.h"
 
@@ -283,8 +283,9 @@ std::vector<PlotRef> rawfile_read(const std::string& file) {
 }
 
 void checkVersion(const WordChain& words) {
-    if (wlist_join(words) == simulator().version) return;
-    printTo(stderr, "Note: rawfile is version %s (current version is %s)\n", words.front(), simulator().version);
+    if (wlist_join(words) == shellHost().simulatorVersion) return;
+    printTo(stderr, "Note: rawfile is version %s (current version is %s)\n", words.front(),
+            shellHost().simulatorVersion);
 }
 
 void ft_rawload(const std::string& file) {

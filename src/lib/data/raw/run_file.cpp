@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "data/vector.h"
-#include "engine/simulator.h"
 #include "shell/clock.h"
+#include "shell/host.h"
 
 namespace zarel {
 namespace {
@@ -46,7 +46,7 @@ void RunFile::OUTrawHeader(std::string_view title, std::string_view plotName, bo
                  .complex = complex,
                  .variables = variables.size()});
     section_ = Section{.variables = std::move(variables), .countOffset = out_.position() - origin};
-    out_.text(txt_format("%s\nCommand: version %s\nVariables:\n", countPlaceholder, simulator().version));
+    out_.text(txt_format("%s\nCommand: version %s\nVariables:\n", countPlaceholder, shellHost().simulatorVersion));
     out_.flush();
 }
 
