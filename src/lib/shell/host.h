@@ -29,7 +29,7 @@ struct ShellHost {
     std::span<const CommandRecord> commands;
 
     // Whether the expressions hold an element that is not zero.
-    bool (*truth)(const WordChain& expressions) = [](const WordChain&) { return false; };
+    bool (*truth)(std::span<const std::string> expressions) = [](std::span<const std::string>) { return false; };
 
     // Whether a file of this name lies along `sourcepath`, and reading it.
     bool (*isScript)(const std::string& name) = [](const std::string&) { return false; };

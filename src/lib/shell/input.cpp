@@ -55,15 +55,6 @@ int nextByte(std::FILE* stream) {
     return stream == stdin ? nextStandardByte() : std::getc(stream);
 }
 
-std::optional<std::string> readPlainLine(std::FILE* stream) {
-    std::string line;
-    for (int c = nextByte(stream); c != '\n'; c = nextByte(stream)) {
-        if (c == EOF) return line.empty() ? std::nullopt : std::optional(line);
-        line += static_cast<char>(c);
-    }
-    return line;
-}
-
 // Readline is driven a character at a time, so that an interrupt is thrown between its calls and never through them.
 std::optional<std::string> readEditedLine(const std::string& prompt) {
     static bool done;
@@ -93,6 +84,15 @@ std::optional<std::string> readEditedLine(const std::string& prompt) {
 }
 
 }  // namespace
+
+std::optional<std::string> readPlainLine(std::FILE* stream) {
+    std::string line;
+    for (int c = nextByte(stream); c != '\n'; c = nextByte(stream)) {
+        if (c == EOF) return line.empty() ? std::nullopt : std::optional(line);
+        line += static_cast<char>(c);
+    }
+    return line;
+}
 
 std::optional<std::string> cp_readreply(std::string_view prompt, std::FILE* stream) {
     writeText(cp_outputstream, prompt);

@@ -13,7 +13,10 @@
 
 namespace zarel {
 
-// Prints the prompt on the current output stream and reads a line, without its newline. None at the end of the input.
+// The next line of the stream, without its newline. None at the end of the input.
+std::optional<std::string> readPlainLine(std::FILE* stream);
+
+// Prints the prompt on the current output stream and reads a line.
 std::optional<std::string> cp_readreply(std::string_view prompt = {}, std::FILE* stream = cp_inputstream);
 
 // The same with the prompt "question: ".
