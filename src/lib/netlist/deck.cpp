@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "netlist/tokens.h"
 #include "util/interrupt.h"
 #include "util/text.h"
 
@@ -121,7 +122,7 @@ void joinContinuations(Deck& lines) {
         if (kept != line) *kept = std::move(*line);
         if (first == '+') {
             kept->error = "Illegal continuation line: ignored.";
-        } else if (first != '*' && first != '#' && first != '$') {
+        } else if (!isCommentMark(first)) {
             continued = &*kept;
         }
         ++kept;

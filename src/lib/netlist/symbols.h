@@ -5,7 +5,6 @@
 #include <array>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 
 #include "engine/uid.h"
 #include "util/text.h"
@@ -17,7 +16,7 @@ struct DeviceModel;
 
 // It must outlive the circuit, the tasks and the runs that hold its identifiers. Moving it keeps them valid.
 struct ParseSymbolTable {
-    std::unordered_set<std::string, TextHash, std::equal_to<>> names;
+    NameSet names;
     NameMap<CircuitNode*> nodes;
     std::array<DeviceModel*, 'z' - 'a' + 1> defaultModels{};  // by element letter, made when first needed
 };

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace zarel {
 
@@ -62,5 +63,6 @@ struct TextHash : std::hash<std::string_view> {
 };
 template <class Value>
 using NameMap = std::unordered_map<std::string, Value, TextHash, std::equal_to<>>;
+using NameSet = std::unordered_set<std::string, TextHash, std::equal_to<>>;
 
 }  // namespace zarel

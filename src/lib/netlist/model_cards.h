@@ -1,0 +1,35 @@
+// The ".model" cards of a deck. They are noted before any element is read, but a card becomes a model of the circuit
+// only when the first element names it.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "netlist/parse.h"
+
+namespace zarel {
+
+struct ModelCard {
+    DeckLine* line;
+    std::optional<int> typeIndex;  // none when the program lacks the type that the card asks for
+    DeviceModel* model = nullptr;  // once it has been made
+    std::string failure;           // why it could not be made
+};
+
+// By the name on the card's line, which must stay as it is while the cards live. Of two with one name, the first.
+using ModelCards = std::unordered_map<std::string_view, ModelCard>;
+
+ModelCards nl_parse_models(const ParseTarget& target, std::span<DeckLine> lines);
+
+// A card's model, or else the message for the element that asked for it.
+struct ModelLookup {
+    DeviceModel* model = nullptr;
+    std::string message;
+};
+
+ModelLookup nl_find_model(const ParseTarget& target, ModelCards& cards, std::string_view name);
+
+}  // namespace zarel
