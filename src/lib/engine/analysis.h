@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "engine/circuit.h"
@@ -17,15 +18,11 @@ struct AnalysisJob : ParamOwner {
     OutputPlot plot;  // doAnalyses closes it when the run ends, however it ends; a pause leaves it open
 };
 
-// What an analysis steps through.
-enum class AnalysisDomain { None = 0, Time = 1, Frequency = 2, Sweep = 3 };
-
 // The operations work on the circuit's currentJob. Their slots may be empty.
 struct AnalysisType {
     std::string_view name;
     std::string_view description;
     ParamTable params;
-    AnalysisDomain domain = AnalysisDomain::None;
     std::shared_ptr<AnalysisJob> (*newJob)();
 
     // Before the run, and again before a paused run goes on.
@@ -36,6 +33,9 @@ struct AnalysisType {
 
     // Undoes what the run did to the circuit, once it has completed, failed or been abandoned in a pause.
     void (*finish)(SimCircuit& ckt);
+
+    // The time, frequency or sweep values at which the run stands, for a failure text.
+    std::string (*describePoint)(const SimCircuit& ckt);
 };
 
 using AnalysisTable = std::span<const AnalysisType* const>;

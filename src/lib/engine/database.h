@@ -24,6 +24,7 @@ inline constexpr int anyType = -1;
 DeviceTable deviceTypes();  // the table that SIMinit was given
 int CKTtypeByName(std::string_view name);
 const DeviceType& typeOf(const DeviceModel& model);
+bool hasModelsOf(const SimCircuit& ckt, std::string_view typeName);
 
 // Nodes.
 CircuitNode& CKTaddNode(SimCircuit& ckt, Uid name);

@@ -22,6 +22,12 @@ struct SourceInstance : DeviceInstance {
     int branch = 0;  // the equation of a voltage source's current; a current source has none
 
     Branch port() const { return {terminals[0], terminals[1]}; }
+
+    // Its value enters the right-hand side with a plus sign in the equation `pos` and with a minus sign in `neg`.
+    Branch drive() const { return branch != 0 ? Branch{branch, 0} : Branch{terminals[1], terminals[0]}; }
 };
+
+// The voltage or current source of this name, or null.
+SourceInstance* findSource(const SimCircuit& ckt, Uid name);
 
 }  // namespace zarel

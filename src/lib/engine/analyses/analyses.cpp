@@ -1,0 +1,15 @@
+#include "engine/analyses/analyses.h"
+
+namespace zarel {
+namespace {
+
+constexpr std::array types{&optionsType, &acType, &dcType, &opType, &tranType, &tfType, &noiseType};
+static_assert(types[optionsAnalysis] == &optionsType);
+
+}  // namespace
+
+AnalysisTable analysisTable() {
+    return types;
+}
+
+}  // namespace zarel

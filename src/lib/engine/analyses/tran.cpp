@@ -1,0 +1,232 @@
+// The transient analysis: the circuit's response from time 0 on, with a step that follows the truncation error.
+//
+// The run alternates between finding the next point and accepting it. All that it needs between two points is in the
+// circuit and the job, so it can pause there.
+#include <limits>
+
+#include "engine/analyses/analyses.h"
+#include "engine/breakpoints.h"
+#include "engine/error_text.h"
+#include "engine/integration.h"
+#include "engine/newton.h"
+#include "engine/operating_point.h"
+#include "engine/param_rows.h"
+#include "engine/passes.h"
+#include "engine/stopwatch.h"
+#include "engine/task.h"
+#include "util/scope.h"
+
+namespace zarel {
+namespace {
+
+// Times are in seconds.
+struct TranJob : AnalysisJob {
+    double tstart = 0;  // earlier points are not delivered
+    double tstop = 0;
+    double tstep = 0;  // the print step; it only sizes the first step
+    double tmax = 0;   // the largest step; 0 leaves it to the run
+    bool uic = false;
+
+    // The run.
+    bool firstStep = true;       // no point after time 0 has been accepted yet
+    bool keepsTimes = false;     // lossy lines need the times of all accepted points
+    double stepBeforeBreak = 0;  // the step that the last breakpoint cut short
+};
+
+using enum ParamFlags;
+
+constexpr std::array params{
+    field<&TranJob::tstart>("tstart", 1, SetAsk, "starting time"),
+    field<&TranJob::tstop>("tstop", 2, SetAsk, "ending time"),
+    field<&TranJob::tstep>("tstep", 3, SetAsk, "time step"),
+    field<&TranJob::tmax>("tmax", 4, SetAsk, "maximum time step"),
+    field<&TranJob::uic>("uic", 5, SetAsk, "use initial conditions"),
+};
+
+constexpr double fewestSteps = 50;         // of a run without tmax
+constexpr double smallestStep = 1e-9;      // delmin, in largest steps
+constexpr double breakResolution = 5e-5;   // the default of minBreak, in largest steps
+constexpr double cautiousShare = 10;       // divides a step where nothing is known of what follows
+constexpr double newtonFailureCut = 8;     // divides a step whose iteration has failed
+constexpr double largestGrowth = 2;        // from one step to the next
+constexpr double acceptableShrink = 0.9;   // a point stands if its error allows this much of the step taken
+constexpr double worthwhileGrowth = 1.05;  // what order 2 must allow to be preferred
+
+ErrorCode TRANprepare(SimCircuit& ckt) {
+    const auto& job = currentJobOf<TranJob>(ckt);
+    const double tmax = job.tmax != 0 ? job.tmax : (job.tstop - job.tstart) / fewestSteps;
+    if (!(job.tstop > 0 && tmax > 0 && std::isfinite(job.tstop))) return BadValue;
+    ckt.tstart = job.tstart;
+    ckt.tstop = job.tstop;
+    ckt.tstep = job.tstep;
+    ckt.tmax = tmax;
+
+    // No step is longer than the run. A tmax far beyond that must not make the whole run count as one instant.
+    const double largestStep = std::min(tmax, job.tstop);
+    ckt.delmin = smallestStep * largestStep;
+    ckt.minBreak = ckt.minbreak > 0 ? ckt.minbreak : breakResolution * largestStep;
+    ckt.mode = job.uic ? Mode::UseIc : Mode::None;
+    return Ok;
+}
+
+// Opens the plot and finds the point at time 0.
+ErrorCode start(SimCircuit& ckt, TranJob& job) {
+    job.firstStep = true;
+    job.keepsTimes = hasModelsOf(ckt, "LTRA");
+    job.stepBeforeBreak = ckt.tstop / fewestSteps;
+    ckt.acceptedTimes.clear();
+    ckt.breakTimes = {0, ckt.tstop};
+    ckt.time = 0;
+    ckt.delta = 0;
+    ckt.atBreak = true;
+    if (const ErrorCode error = job.plot.open(ckt, job.name, "time", CKToutputNames(ckt), ValueKind::Real))
+        return error;
+
+    if (const ErrorCode error = CKTsolveOp(ckt, Mode::TranOp)) return error;
+    ++ckt.stats.tranpoints;
+
+    ckt.order = 1;
+    ckt.stepHistory.fill(ckt.tmax);
+    ckt.delta = std::min(ckt.tstop / fewestSteps, ckt.tstep) / cautiousShare;
+    ckt.integCoef = {};
+    ckt.states[1] = ckt.states[0];
+    ckt.enterMode(Mode::Tran | Mode::InitTran);
+    return Ok;
+}
+
+ErrorCode CKTcommitPoint(SimCircuit& ckt) {
+    return callDevices(ckt, &DeviceType::acceptPoint);
+}
+
+ErrorCode acceptPoint(SimCircuit& ckt, TranJob& job) {
+    if (job.keepsTimes) ckt.acceptedTimes.push_back(ckt.time);
+    const ErrorCode error = CKTcommitPoint(ckt);
+    if (firstBreak(ckt) < ckt.time) CKTdropBreak(ckt);
+    ckt.atBreak = false;
+    ++ckt.stats.accept;
+    ckt.stats.iterAtPointStart = ckt.stats.totiter;
+    if (error) return error;
+    return ckt.time >= ckt.tstart ? CKTsendReal(ckt, ckt.time, job.plot) : Ok;
+}
+
+// Fits the proposed step to the breakpoints, and answers the time that it leads to.
+double planStep(SimCircuit& ckt, TranJob& job) {
+    ckt.delta = std::min(ckt.delta, ckt.tmax);
+    const double nextBreak = firstBreak(ckt);
+
+    // Leaving a breakpoint: the past says nothing about the slopes ahead.
+    if (nextBreak - ckt.time <= ckt.delmin) {
+        ckt.order = 1;
+        const double room = std::min(job.stepBeforeBreak, secondBreak(ckt) - nextBreak);
+        ckt.delta = std::min(ckt.delta, (1 / cautiousShare) * room);
+        if (job.firstStep) ckt.delta /= cautiousShare;
+        ckt.delta = std::max(ckt.delta, 2 * ckt.delmin);
+        return ckt.time + ckt.delta;
+    }
+    if (ckt.time + ckt.delta < nextBreak - ckt.delmin) return ckt.time + ckt.delta;
+
+    // Landing on one, exactly: the devices recognise their corners by the time.
+    job.stepBeforeBreak = ckt.delta;
+    ckt.delta = nextBreak - ckt.time;
+    ckt.atBreak = true;
+    return nextBreak;
+}
+
+// The step that the truncation error of the new point allows.
+double CKTproposeStep(SimCircuit& ckt) {
+    double step = std::numeric_limits<double>::infinity();
+    callDevices(ckt, &DeviceType::truncError, step);
+    return std::min(largestGrowth * ckt.delta, step);
+}
+
+// Whether a converged point is accurate enough. Either way `delta` becomes the step to try next.
+bool passesErrorTest(SimCircuit& ckt) {
+    double proposal = CKTproposeStep(ckt);
+    const bool passes = proposal > acceptableShrink * ckt.delta;
+    if (passes && ckt.order == 1 && ckt.maxOrder >= 2) {
+        ckt.order = 2;
+        proposal = CKTproposeStep(ckt);
+        if (proposal <= worthwhileGrowth * ckt.delta) ckt.order = 1;
+    }
+    ckt.delta = proposal;
+    return passes;
+}
+
+// Solves the circuit at `time`, and tells whether the point stands. If not, `delta` becomes a shorter step.
+bool attemptPoint(SimCircuit& ckt, TranJob& job) {
+    ckt.enterMode(Mode::Tran | (job.firstStep ? Mode::InitTran : Mode::Predict));
+    const bool converged = NUMnewton(ckt, ckt.itl4) == Ok;
+    ++ckt.stats.tranpoints;
+
+    // The circuit is taken to have been at rest before time 0.
+    if (job.firstStep) ckt.states[3] = ckt.states[2] = ckt.states[1];
+
+    if (!converged) {
+        ckt.delta /= newtonFailureCut;
+        ckt.order = 1;
+        return false;
+    }
+    if (!job.firstStep) return passesErrorTest(ckt);
+    job.firstStep = false;
+    return true;
+}
+
+ErrorCode findNextPoint(SimCircuit& ckt, TranJob& job) {
+    const double lastTime = ckt.time;
+    ckt.time = planStep(ckt, job);
+    std::shift_right(ckt.stepHistory.begin(), ckt.stepHistory.end(), 1);
+    ckt.rotateStates();
+
+    while (true) {
+        const double tried = ckt.stepHistory[0] = ckt.delta;
+        if (const ErrorCode error = NUMcoefficients(ckt)) {
+            return failWith(error, error == BadOrder ? "Illegal integration order" : "Unknown integration method");
+        }
+        if (attemptPoint(ckt, job)) return Ok;
+
+        ++ckt.stats.rejected;
+        ckt.time = lastTime;
+        if (ckt.delta <= ckt.delmin && tried <= ckt.delmin) {
+            return failWith(TimestepTooSmall, *CKTfailureText(ckt, "Timestep too small"));
+        }
+        ckt.delta = std::max(ckt.delta, ckt.delmin);
+        ckt.time = lastTime + ckt.delta;
+    }
+}
+
+ErrorCode TRANrun(SimCircuit& ckt, bool restart) {
+    auto& job = currentJobOf<TranJob>(ckt);
+    RunStatistics& stats = ckt.stats;
+    const Stopwatch stopwatch(stats.trantime);
+    const ScopeExit countShare([&stats, before = stats] {
+        stats.traniter += stats.totiter - before.totiter;
+        stats.tranlutime += stats.lutime - before.lutime;
+        stats.transolvetime += stats.solvetime - before.solvetime;
+    });
+
+    ErrorCode error = restart ? start(ckt, job) : findNextPoint(ckt, job);
+    for (; !error; error = findNextPoint(ckt, job)) {
+        if (const ErrorCode acceptError = acceptPoint(ckt, job)) return acceptError;
+        if (ckt.tstop - ckt.time < ckt.minBreak) return Ok;
+        if (frontEnd().OUTcheckPause()) return Pause;
+    }
+    return error;
+}
+
+std::string describeTimePoint(const SimCircuit& ckt) {
+    return ckt.time == 0 ? "initial timepoint: " : txt_format("time = %g, timestep = %g: ", ckt.time, ckt.delta);
+}
+
+}  // namespace
+
+constinit const AnalysisType tranType{
+    .name = "TRAN",
+    .description = "Transient analysis",
+    .params = params,
+    .newJob = newJobOf<TranJob>,
+    .prepare = TRANprepare,
+    .run = TRANrun,
+    .describePoint = describeTimePoint,
+};
+
+}  // namespace zarel

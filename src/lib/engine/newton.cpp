@@ -1,0 +1,142 @@
+#include "engine/newton.h"
+
+#include "engine/passes.h"
+#include "engine/stopwatch.h"
+
+namespace zarel {
+namespace {
+
+Mode phaseOf(const SimCircuit& ckt) {
+    return ckt.mode & Mode::AnyPhase;
+}
+
+void enterPhase(SimCircuit& ckt, Mode phase) {
+    ckt.mode = (ckt.mode & ~Mode::AnyPhase) | phase;
+}
+
+void blameEquation(SimCircuit& ckt, int equation) {
+    ckt.failedEquation = equation;
+    ckt.failedInstance = nullptr;
+}
+
+ErrorCode load(SimCircuit& ckt) {
+    ckt.nonConverged = 0;
+    if (const ErrorCode error = CKTstamp(ckt)) return error;
+    return checkEmptyEquations(ckt, ckt.rhs);
+}
+
+ErrorCode factorWithNewPivots(SimCircuit& ckt) {
+    const Stopwatch stopwatch(ckt.stats.reordertime);
+    if (ckt.iterState.preorder) MATpreorder(*ckt.matrix);
+    ckt.iterState.preorder = false;
+    if (MATreorderGmin(*ckt.matrix, ckt.pivtol, ckt.pivrel, ckt.diagonalGmin) != Ok) {
+        return reportSingular(ckt, MATsingularAt(*ckt.matrix));
+    }
+    ckt.iterState.reorderReal = false;
+    return Ok;
+}
+
+ErrorCode factorWithOldPivots(SimCircuit& ckt) {
+    const Stopwatch stopwatch(ckt.stats.lutime);
+    return MATfactorGmin(*ckt.matrix, ckt.diagonalGmin);
+}
+
+void solve(SimCircuit& ckt) {
+    const Stopwatch stopwatch(ckt.stats.solvetime);
+    MATsolve(*ckt.matrix, ckt.rhs);
+    ckt.rhs[0] = ckt.rhsPrev[0] = 0;
+}
+
+bool solutionIsFinite(SimCircuit& ckt) {
+    const auto wild = std::find_if_not(ckt.rhs.begin(), ckt.rhs.end(), [](double x) { return std::isfinite(x); });
+    if (wild == ckt.rhs.end()) return true;
+    blameEquation(ckt, static_cast<int>(wild - ckt.rhs.begin()));
+    return false;
+}
+
+bool unknownsHaveSettled(SimCircuit& ckt) {
+    for (int equation = 1; equation < std::ssize(ckt.rhs); ++equation) {
+        const double next = ckt.rhs[equation];
+        const double last = ckt.rhsPrev[equation];
+        const double change = std::abs(next - last);
+        const double relative = ckt.reltol * std::max(std::abs(next), std::abs(last));
+        if (change <= relative) continue;  // most pass without a look at their node
+        if (change > relative + (ckt.nodes[equation]->kind == NodeKind::Voltage ? ckt.vntol : ckt.abstol)) {
+            blameEquation(ckt, equation);
+            return false;
+        }
+    }
+    return true;
+}
+
+// The first type that objects ends the pass.
+bool CKTdevConverged(SimCircuit& ckt) {
+    const auto check = [&](auto convCheck, ModelList& models) {
+        const ErrorCode error = convCheck(models, ckt);
+        return ckt.nonConverged != 0 ? IterationLimit : error;
+    };
+    if (forEachType(ckt, &DeviceType::convCheck, check) == Ok) return true;
+    ckt.failedEquation = 0;
+    return false;
+}
+
+bool NUMconverged(SimCircuit& ckt) {
+    return unknownsHaveSettled(ckt) && CKTdevConverged(ckt);
+}
+
+// The first loads of an operating point or a transient can differ so much from the next that pivots suit only them.
+bool isStartingLoad(const SimCircuit& ckt, int iteration) {
+    return phaseOf(ckt) == Mode::InitJunctions || (phaseOf(ckt) == Mode::InitTran && iteration == 1);
+}
+
+}  // namespace
+
+ErrorCode NUMnewton(SimCircuit& ckt, int limit) {
+    // The initial conditions that CKTapplyIc left in rhs are taken as they are.
+    if (startsFromIc(ckt.mode)) {
+        ckt.rhs.swap(ckt.rhsPrev);
+        return CKTstamp(ckt);
+    }
+
+    bool nodesetsJustReleased = false;
+    for (int iteration = 1;; ++iteration) {
+        ++ckt.stats.totiter;
+        if (const ErrorCode error = load(ckt)) return error;
+
+        // Factor. Pivots that have become zero spoil the values, so new ones are chosen on a fresh load.
+        const bool starting = isStartingLoad(ckt, iteration);
+        if (starting || ckt.iterState.reorderReal) {
+            ckt.iterState.reorderReal = true;
+            if (const ErrorCode error = factorWithNewPivots(ckt)) return error;
+        } else if (factorWithOldPivots(ckt) != Ok) {
+            ckt.iterState.reorderReal = true;
+            continue;
+        }
+
+        // Solve and judge. A failure leaves the last iterate, which is finite, for the next attempt to start from.
+        solve(ckt);
+        if (!solutionIsFinite(ckt) || iteration > limit) return IterationLimit;
+        const bool converged = iteration > 1 && ckt.nonConverged == 0 && NUMconverged(ckt);
+        if (starting) ckt.iterState.reorderReal = true;
+
+        switch (phaseOf(ckt)) {
+            case Mode::Float:
+                if (converged && !nodesetsJustReleased) return Ok;
+                nodesetsJustReleased = false;
+                break;
+            case Mode::InitJunctions: enterPhase(ckt, Mode::Fix); break;
+            case Mode::Fix:
+                if (!converged) break;
+                enterPhase(ckt, Mode::Float);
+                nodesetsJustReleased = has(ckt.mode, Mode::AnyDc) && !ckt.nodesets.empty();
+                break;
+            case Mode::SmallSignal:
+            case Mode::InitTran:
+            case Mode::Predict: enterPhase(ckt, Mode::Float); break;
+            default: return Panic;
+        }
+        ckt.rhs.swap(ckt.rhsPrev);
+    }
+}
+
+}  // namespace zarel

@@ -1,0 +1,90 @@
+#include "engine/operating_point.h"
+
+#include "engine/newton.h"
+#include "engine/output_plot.h"
+#include "engine/passes.h"
+#include "util/scope.h"
+
+namespace zarel {
+namespace {
+
+// A large conductance on the diagonal makes the circuit nearly linear. It then shrinks by decades down to gmin, each
+// solution being the start of the next.
+void descendGmin(SimCircuit& ckt, Mode kind) {
+    constexpr double decade = 10;
+    const ScopedValue extraConductance(ckt.diagonalGmin, ckt.gmin);
+    for (int step = 0; step < ckt.gminsteps; ++step) ckt.diagonalGmin *= decade;
+    for (int step = 0; step <= ckt.gminsteps; ++step) {
+        if (NUMnewton(ckt, ckt.itl1) != Ok) {
+            report(Severity::Warning, "Gmin step failed");
+            return;
+        }
+        ckt.diagonalGmin /= decade;
+        ckt.enterMode(kind | Mode::Float);
+        report(Severity::Note, "One successful Gmin step");
+    }
+}
+
+ErrorCode stepGmin(SimCircuit& ckt, Mode kind) {
+    ckt.enterMode(kind | Mode::InitJunctions);
+    report(Severity::Note, "starting Gmin stepping");
+    descendGmin(ckt, kind);
+    if (const ErrorCode error = NUMnewton(ckt, ckt.itl1)) {
+        report(Severity::Warning, "Gmin stepping failed");
+        return error;
+    }
+    report(Severity::Note, "Gmin stepping completed");
+    return Ok;
+}
+
+// Raises all independent sources from 0 to their full values.
+ErrorCode stepSources(SimCircuit& ckt, Mode kind) {
+    ckt.enterMode(kind | Mode::InitJunctions);
+    report(Severity::Note, "starting source stepping");
+    const ScopedValue factor(ckt.sourceFactor, 0);
+    for (int step = 0; step <= ckt.srcsteps; ++step) {
+        ckt.sourceFactor = static_cast<double>(step) / ckt.srcsteps;
+        const ErrorCode error = NUMnewton(ckt, ckt.itl1);
+        ckt.enterMode(kind | Mode::Float);
+        if (error) {
+            report(Severity::Warning, "source stepping failed");
+            return error;
+        }
+        report(Severity::Note, "One successful source step");
+    }
+    report(Severity::Note, "Source stepping completed");
+    return Ok;
+}
+
+}  // namespace
+
+ErrorCode CKTsolveOp(SimCircuit& ckt, Mode kind) {
+    ckt.enterMode(kind | Mode::InitJunctions);
+    const bool stepsGmin = ckt.gminsteps > 1;
+    const bool stepsSources = ckt.srcsteps > 1;
+
+    // A start from initial conditions solves nothing, so there is nothing for the aids to help with.
+    if (startsFromIc(ckt.mode) || !(stepsGmin || stepsSources)) return NUMnewton(ckt, ckt.itl1);
+
+    ErrorCode error = ckt.noopiter ? IterationLimit : NUMnewton(ckt, ckt.itl1);
+    if (error && stepsGmin) error = stepGmin(ckt, kind);
+    if (error && stepsSources) error = stepSources(ckt, kind);
+    return error;
+}
+
+ErrorCode linearise(SimCircuit& ckt) {
+    if (const ErrorCode error = CKTsolveOp(ckt, Mode::DcOp)) return error;
+    ckt.enterMode(Mode::DcOp | Mode::SmallSignal);
+    return CKTstamp(ckt);
+}
+
+ErrorCode lineariseAndKeep(SimCircuit& ckt, std::string_view plotName) {
+    if (const ErrorCode error = linearise(ckt)) return error;
+    if (!ckt.keepopinfo) return Ok;
+    OutputPlot plot;
+    if (const ErrorCode error = plot.open(ckt, plotName, "", CKToutputNames(ckt), ValueKind::Real)) return error;
+    if (const ErrorCode error = CKTsendReal(ckt, 0, plot)) return error;
+    return plot.close();
+}
+
+}  // namespace zarel
