@@ -137,7 +137,7 @@ TEST_F(Syntax, SizeCannotExhaustTheStackOrTheMemory) {
     EXPECT_EQ(errorsOf(repeated("(", 198) + "1" + repeated(")", 198)), "Error: stack overflow\n");
 
     run(com_define, "many(a) a" + repeated("+a", 2000));
-    EXPECT_THAT(errorsOf("many(many(1))"), HasSubstr("expansion of many is too large"));
+    EXPECT_EQ(errorsOf("many(many(1))"), "Error: the expansion of many is too large.\n");
 }
 
 TEST_F(Syntax, RandomTokensGiveAValueOrAMessage) {

@@ -71,7 +71,7 @@ std::optional<EvalTree> mkcallnode(std::string_view name, EvalTree argument, std
         argument.emplace_back(function);
         return argument;
     }
-    if (auto expansion = udf_expand(name, argument)) return expansion;
+    if (auto expansion = udf_expand(name, argument)) return expansion->empty() ? std::nullopt : std::move(expansion);
 
     const Leaf* leaf = std::get_if<Leaf>(&argument.back());
     if (!leaf) {

@@ -1,6 +1,7 @@
 #include "data/expressions/user_functions.h"
 
 #include <algorithm>
+#include <iterator>
 #include <list>
 
 #include "data/expressions/functions.h"
@@ -112,20 +113,23 @@ std::vector<Subtree> splitArguments(Subtree tree) {
 }
 
 // The body with a copy of the argument in the place of each formal.
-std::optional<EvalTree> trcopy(const UserFunction& function, std::span<const Subtree> arguments) {
-    EvalTree tree;
-    for (const EvalNode& node : function.body) {
-        Subtree replacement(&node, 1);
-        if (const Leaf* leaf = std::get_if<Leaf>(&node); leaf && leaf->isPlaceholder()) {
-            const auto formal = std::ranges::find(function.formals, leaf->typed);
-            if (formal != function.formals.end()) replacement = arguments[formal - function.formals.begin()];
-        }
-        if (tree.size() + replacement.size() >= expansionLimit) {
-            printErr("Error: the expansion of %s is too large.\n", function.name);
-            return std::nullopt;
-        }
-        tree.insert(tree.end(), replacement.begin(), replacement.end());
+EvalTree trcopy(const UserFunction& function, std::span<const Subtree> arguments) {
+    const auto replacement = [&](const EvalNode& node) {
+        const Leaf* leaf = std::get_if<Leaf>(&node);
+        if (!leaf || !leaf->isPlaceholder()) return Subtree(&node, 1);
+        const auto formal = std::ranges::find(function.formals, leaf->typed);
+        return formal == function.formals.end() ? Subtree(&node, 1) : arguments[formal - function.formals.begin()];
+    };
+    std::size_t size = 0;
+    for (const EvalNode& node : function.body) size += replacement(node).size();
+    if (size >= expansionLimit) {
+        printErr("Error: the expansion of %s is too large.\n", function.name);
+        return {};
     }
+
+    EvalTree tree;
+    tree.reserve(size);
+    for (const EvalNode& node : function.body) std::ranges::copy(replacement(node), std::back_inserter(tree));
     return tree;
 }
 

@@ -17,6 +17,7 @@ void com_undefine(const WordChain& words);
 void udf_predefine();
 
 // The body of the function with the arguments, which "," joins, in place of its formals; none when no definition fits.
+// An expansion that is too large is reported and left empty.
 std::optional<EvalTree> udf_expand(std::string_view name, Subtree arguments);
 
 }  // namespace zarel
