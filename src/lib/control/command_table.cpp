@@ -1,11 +1,16 @@
 #include "control/command_table.h"
 
+#include "control/alter.h"
+#include "control/breakpoints.h"
 #include "control/circuits.h"
 #include "control/deck_loader.h"
+#include "control/edit.h"
 #include "control/help/commands.h"
+#include "control/listing.h"
 #include "control/quit.h"
 #include "control/resources.h"
 #include "control/runs.h"
+#include "control/show.h"
 #include "control/source.h"
 #include "data/commands/compose.h"
 #include "data/commands/diff.h"
@@ -136,35 +141,35 @@ constexpr CommandRecord table[] = {
      "[.disto line args] : Do an distortion analysis."},
     {"noise", com_noise, engine, listed, {}, Intermediate, 0, anyNumber, nullptr,
      "[.noise line args] : Do a noise analysis."},
-    {"listing", nullptr, engine, listed, each(listings), Intermediate, 0, anyNumber, nullptr,
+    {"listing", com_listing, engine, listed, each(listings), Intermediate, 0, anyNumber, nullptr,
      "[logical] [physical] [deck] : Print the current circuit."},
-    {"edit", nullptr, engine, listed, {files}, Intermediate, 0, 1, nullptr,
+    {"edit", com_edit, engine, listed, {files}, Intermediate, 0, 1, nullptr,
      "[filename] : Edit a zarel deck and then load it in."},
-    {"dump", nullptr, engine, unlisted, {}, Intermediate, 0, 0, nullptr,
+    {"dump", com_dump, engine, unlisted, {}, Intermediate, 0, 0, nullptr,
      ": Print a dump of the current circuit."},
     {"fourier", com_fourier, noEngine, listed, firstThen(0, vectors), Intermediate, 1, anyNumber, nullptr,
      "fund_freq vector ... : Do a fourier analysis of some data."},
-    {"show", nullptr, engine, unlisted, each(devices), Intermediate, 0, anyNumber, nullptr,
+    {"show", com_show, engine, unlisted, each(devices), Intermediate, 0, anyNumber, nullptr,
      "devices ... : parameters ... : Print out device summary."},
-    {"showmod", nullptr, engine, unlisted, each(devices), Intermediate, 0, anyNumber, nullptr,
+    {"showmod", com_showmod, engine, unlisted, each(devices), Intermediate, 0, anyNumber, nullptr,
      "models ... : parameters ... : Print out model summary."},
-    {"alter", nullptr, engine, unlisted, each(devices), Intermediate, 0, anyNumber, nullptr,
+    {"alter", com_alter, engine, unlisted, each(devices), Intermediate, 0, anyNumber, nullptr,
      "devspecs : parmname value : Alter device parameters."},
     {"resume", com_resume, engine, unlisted, {}, Intermediate, 0, 0, nullptr,
      ": Continue after a stop."},
-    {"state", nullptr, engine, unlisted, {}, Intermediate, 0, anyNumber, nullptr,
+    {"state", com_state, engine, unlisted, {}, Intermediate, 0, anyNumber, nullptr,
      "(unimplemented) : Print the state of the circuit."},
-    {"stop", nullptr, engine, unlisted, each(nodes | stopWords), Intermediate, 0, anyNumber, nullptr,
+    {"stop", com_stop, engine, unlisted, each(nodes | stopWords), Intermediate, 0, anyNumber, nullptr,
      "[stop args] : Set a breakpoint."},
-    {"trace", nullptr, engine, unlisted, each(nodes), Intermediate, 0, anyNumber, nullptr,
+    {"trace", com_trace, engine, unlisted, each(nodes), Intermediate, 0, anyNumber, nullptr,
      "[all] [node ...] : Trace a node."},
-    {"save", nullptr, engine, unlisted, each(nodes), Intermediate, 0, anyNumber, nullptr,
+    {"save", com_save, engine, unlisted, each(nodes), Intermediate, 0, anyNumber, nullptr,
      "[all] [node ...] : Save a zarel output."},
-    {"iplot", nullptr, engine, listed, each(nodes), Intermediate, 0, anyNumber, nullptr,
+    {"iplot", com_iplot, engine, listed, each(nodes), Intermediate, 0, anyNumber, nullptr,
      "[all] [node ...] : Incrementally plot a node."},
-    {"status", nullptr, engine, unlisted, {}, Intermediate, 0, 0, nullptr,
+    {"status", com_sttus, engine, unlisted, {}, Intermediate, 0, 0, nullptr,
      ": Print the current breakpoints and traces."},
-    {"delete", nullptr, engine, unlisted, each(breakpoints), Intermediate, 0, anyNumber, nullptr,
+    {"delete", com_delete, engine, unlisted, each(breakpoints), Intermediate, 0, anyNumber, nullptr,
      "[all] [break number ...] : Delete breakpoints and traces."},
     {"step", com_step, engine, unlisted, {}, Intermediate, 0, 1, nullptr,
      "[number] : Iterate number times, or one."},
@@ -172,15 +177,15 @@ constexpr CommandRecord table[] = {
      ": Terminate a simulation after a breakpoint (formerly 'end')."},
     {"run", com_run, engine, listed, {}, Intermediate, 0, 1, nullptr,
      "[rawfile] : Run the simulation as given in the input file."},
-    {"azarel", nullptr, noEngine, unlisted, each(files), Intermediate, 1, 2, nullptr,
+    {"azarel", com_azarel, noEngine, unlisted, each(files), Intermediate, 1, 2, nullptr,
      "file [outfile] : Run a zarel job asynchronously."},
-    {"jobs", nullptr, noEngine, unlisted, {}, Intermediate, 0, 0, nullptr,
+    {"jobs", com_jobs, noEngine, unlisted, {}, Intermediate, 0, 0, nullptr,
      ": Report on asynchronous zarel jobs."},
-    {"rzarel", nullptr, noEngine, unlisted, each(files), Intermediate, 0, anyNumber, nullptr,
+    {"rzarel", com_rzarel, noEngine, unlisted, each(files), Intermediate, 0, anyNumber, nullptr,
      "[input file] : Run a zarel job remotely."},
     {"bug", com_bug, noEngine, listed, {}, Intermediate, 0, 0, nullptr,
      ": Report a %s bug."},
-    {"where", nullptr, engine, listed, {}, Intermediate, 0, 0, nullptr,
+    {"where", com_where, engine, listed, {}, Intermediate, 0, 0, nullptr,
      ": Print last non-converging node or device"},
     {"newhelp", com_newhelp, noEngine, listed, each(commands), Intermediate, 0, anyNumber, nullptr,
      "[command name] ... : help."},

@@ -16,7 +16,7 @@ namespace {
 std::string unfinishedWork() {
     WordChain runs;
     for (const LoadedCircuit& circuit : loadedCircuits()) {
-        if (circuit.runInProgress) runs.push_back(txt_format("\t%s\n", circuit.name));
+        if (circuit.runInProgress()) runs.push_back(txt_format("\t%s\n", circuit.name));
     }
     WordChain plots;
     for (const PlotRef& plot : plotList()) {

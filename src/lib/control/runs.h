@@ -1,20 +1,16 @@
-// Starting, resuming and ending the runs of the current circuit.
+// Starting, resuming and ending the runs of the current circuit. A run that fails, or cannot start, sets
+// `runMode.failed`.
 #pragma once
 
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "shell/words.h"
 
 namespace zarel {
 
 class RunFile;
-
-// Runs the analysis of that name with the words as its card, or for "run" the deck's own analyses, with a word as the
-// name of their raw file. True when the run has finished or paused.
-bool ft_simrun(std::string_view name, const WordChain& args);
 
 // `run` for batch and server mode. The empty name stands for the standard output. True when the run has finished.
 bool ft_batchrun(const std::optional<std::string>& rawFile);
@@ -34,5 +30,10 @@ void com_noise(const WordChain& args);
 void com_run(const WordChain& args);
 void com_resume(const WordChain& args);
 void com_step(const WordChain& args);
+
+// These only say that runs in the background or on another machine are not available.
+void com_azarel(const WordChain& args);
+void com_jobs(const WordChain& args);
+void com_rzarel(const WordChain& args);
 
 }  // namespace zarel

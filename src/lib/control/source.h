@@ -3,9 +3,13 @@
 
 #include <string>
 
+#include "control/deck_loader.h"
 #include "shell/words.h"
 
 namespace zarel {
+
+// Loads one file, which is sought along the path. False, after the system's error text, when it cannot be opened.
+bool inp_loadnamed(const std::string& name, const SearchPath& path, LoadAs kind);
 
 // Loads the decks of the command line, which are not sought along `sourcepath`. False when one cannot be opened: those
 // before it are then still loaded, except in batch mode.

@@ -10,6 +10,8 @@
 
 namespace zarel {
 
+bool isStatistic(std::string_view keyword);
+
 // The statistic with this keyword, and all of them, each named by its description. None without a parsed circuit.
 std::optional<ShellVariable> if_getstat(std::string_view keyword);
 std::vector<ShellVariable> if_getstat();

@@ -65,8 +65,8 @@ struct DataHooks {
     bool (*checkBreakpoints)(const Plot* plot, std::size_t point){};
 
     // The traces and incremental plots of a run into a plot: after every point, and after the last.
-    void (*pointAdded)(Plot& plot){};
-    void (*runEnded)(){};
+    void (*pointAdded)(Plot& plot) = [](Plot&) {};
+    void (*runEnded)() = [] {};
 };
 
 inline DataHooks dataHooks;

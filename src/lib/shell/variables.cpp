@@ -22,13 +22,6 @@ VariableHome offer(const std::string& name, const ShellValue* value) {
     return shellHost().offerVariable(name, value);
 }
 
-// Takes the variable out of the current circuit's options, and puts it at their head when there is a new value.
-void replaceCircuitVariable(const std::string& name, const ShellValue* value) {
-    std::vector<ShellVariable>& options = *shellHost().circuitVariables();
-    std::erase_if(options, [&](const ShellVariable& option) { return option.name == name; });
-    if (value) options.insert(options.begin(), {name, *value});
-}
-
 void appendWords(const ShellValue& value, WordChain& words) {
     if (const auto* list = std::get_if<ShellList>(&value)) {
         for (const ShellValue& element : *list) appendWords(element, words);
@@ -51,6 +44,13 @@ std::string listingLine(char mark, std::string_view name, const ShellValue& valu
 }
 
 }  // namespace
+
+void replaceCircuitVariable(const std::string& name, const ShellValue* value) {
+    variables.erase(name);  // a value of the wrong type has been kept here, and would hide the option
+    std::vector<ShellVariable>& options = *shellHost().circuitVariables();
+    std::erase_if(options, [&](const ShellVariable& option) { return option.name == name; });
+    if (value) options.insert(options.begin(), {name, *value});
+}
 
 void cp_vset(std::string_view quotedName, ShellValue value) {
     const std::string name = word_unquote(quotedName);

@@ -14,6 +14,9 @@ namespace zarel {
 void cp_vset(std::string_view name, ShellValue value);
 void cp_remvar(std::string_view name);
 
+// Takes the variable out of the current circuit's options, and puts it at their head when there is a new value.
+void replaceCircuitVariable(const std::string& name, const ShellValue* value);
+
 // The shell's own variable of that name, or null. Variables of plots and circuits are not searched.
 const ShellValue* findVariable(std::string_view name);
 

@@ -41,6 +41,11 @@ int txt_scanuint(std::string_view text) {
     return value;
 }
 
+std::optional<int> txt_wholeuint(std::string_view text) {
+    if (text.empty() || !std::ranges::all_of(text, isDigit)) return std::nullopt;
+    return txt_scanuint(text);
+}
+
 std::optional<std::string_view> txt_nexttoken(std::string_view& cursor) {
     cursor = txt_skipspace(cursor);
     if (cursor.empty()) return std::nullopt;

@@ -48,6 +48,9 @@ bool txt_contains(std::string_view part, std::string_view text);
 // The value of the leading decimal digits, 0 when there are none; at most the largest int.
 int txt_scanuint(std::string_view text);
 
+// The same for a text that is nothing but digits; none for any other.
+std::optional<int> txt_wholeuint(std::string_view text);
+
 // The next token of a text, none at its end. White space ends a token, and so does a comma outside parentheses.
 // The cursor moves on to the following token.
 std::optional<std::string_view> txt_nexttoken(std::string_view& cursor);

@@ -1,0 +1,54 @@
+// The engine's side of a loaded circuit: building it from a deck, its tasks, and starting their analyses.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "control/circuits.h"
+#include "control/options.h"
+#include "engine/simulator.h"
+#include "netlist/symbols.h"
+
+namespace zarel {
+
+// An option as the engine has accepted it, kept so that it can be given to a task again.
+struct OptionSetting {
+    int id;
+    ParamValue value;
+    OptionSource source;
+};
+
+struct EngineCircuit {
+    ParseSymbolTable symbols;  // declared first, so that it outlives the circuit
+    CircuitHandle ckt;
+
+    SimTask* defaultTask = nullptr;  // the analysis cards of the deck
+    SimTask* specialTask = nullptr;  // the latest analysis command, if there was one
+    SimTask* currentTask = nullptr;  // whichever of the two ran last
+
+    std::vector<OptionSetting> options;  // at most one for each option
+
+    bool hasSolution() const { return !ckt->rhsPrev.empty(); }
+};
+
+// The engine's side of the current circuit; null when there is none. The second form then prints an error.
+EngineCircuit* currentEngine();
+EngineCircuit* requireEngine();
+
+// Builds the current circuit from its deck, in the place of what was built before. Problems stay on the deck's lines.
+void if_ckbuild();
+
+// Gives the tasks their options anew: the default task all that are in force, the special task those given with `set`.
+void applyOptions(EngineCircuit& engine);
+
+enum class RunResult { Finished, Paused, Failed };
+
+// Runs the analysis with the words as its card; "run" stands for the analyses of the deck.
+RunResult if_run(EngineCircuit& engine, std::string_view name, const WordChain& args);
+RunResult if_resume(EngineCircuit& engine);
+
+// Reports a failed operation of the engine.
+void ft_engerror(ErrorCode code, std::string_view operation);
+
+}  // namespace zarel
