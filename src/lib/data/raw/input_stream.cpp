@@ -15,10 +15,6 @@ namespace {
 
 constexpr std::size_t blockSize = 1 << 16;
 
-bool endsWord(char c) {
-    return isSpace(c) || c == ',';
-}
-
 // Whether the number ends in "e", a sign and two or more digits.
 bool hasFullExponent(std::string_view number) {
     const std::size_t exponent = number.rfind('e');
@@ -49,7 +45,8 @@ bool RawInputStream::refill() {
 }
 
 // The number of unread bytes before the first that is an end, or before the end of the file; all are then buffered.
-std::size_t RawInputStream::lengthUntil(bool (*isEnd)(char)) {
+template <class Predicate>
+std::size_t RawInputStream::lengthUntil(Predicate isEnd) {
     std::size_t length = 0;
     do {
         const std::string_view text = unread();
@@ -70,7 +67,7 @@ std::optional<std::string_view> RawInputStream::line() {
 std::string_view RawInputStream::nextWord() {
     const std::size_t space = lengthUntil([](char c) { return !isSpace(c); });
     next_ += space;
-    const std::size_t length = lengthUntil(endsWord);
+    const std::size_t length = lengthUntil([](char c) { return isSpace(c) || c == ','; });
     const std::string_view word = unread().substr(0, length);
     next_ += length;
     return word;

@@ -30,7 +30,8 @@ public:
 
 private:
     bool refill();
-    std::size_t lengthUntil(bool (*isEnd)(char));
+    template <class Predicate>
+    std::size_t lengthUntil(Predicate isEnd);
     std::string_view unread() const { return std::string_view(buffer_).substr(next_); }
     std::string_view nextWord();
     std::optional<double> asciiNumber();
