@@ -2,6 +2,7 @@
 
 #include "control/circuits.h"
 #include "data/plot.h"
+#include "data/raw/reader.h"
 #include "shell/errors.h"
 #include "shell/host.h"
 #include "shell/input.h"
@@ -65,8 +66,8 @@ void com_version(const WordChain& args) {
     const ShellHost& host = shellHost();
     if (args.empty()) {
         printOut("\n%s ver %s%s\n", host.simulatorName, host.simulatorVersion, ZAREL_NOTICE);
-    } else if (wlist_join(args) != host.simulatorVersion) {
-        printTo(stderr, "Note: rawfile is version %s (current version is %s)\n", args.front(), host.simulatorVersion);
+    } else {
+        checkVersion(args);
     }
 }
 

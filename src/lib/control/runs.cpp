@@ -15,9 +15,9 @@ namespace {
 
 RawFormat runFileFormat() {
     const std::string type = cp_getvar<std::string>("filetype").value_or("ascii");
-    if (type == "binary") return RawFormat::Binary;
-    if (type != "ascii") printErr("Warning: strange file type \"%s\" (using \"ascii\")\n", type);
-    return RawFormat::Ascii;
+    const std::optional<RawFormat> format = rawFormatNamed(type);
+    if (!format) printErr("Warning: strange file type \"%s\" (using \"ascii\")\n", type);
+    return format.value_or(RawFormat::Ascii);
 }
 
 // Only one circuit at a time can have a run to resume.

@@ -24,7 +24,10 @@ std::shared_ptr<RunFile> RunFile::open(const std::string& name, RawFormat format
 bool RunFile::checkpoint() {
     if (section_) {
         OUTrawVars();
-        if (out_.canSeek()) out_.overwrite(section_->countOffset, std::to_string(section_->points));
+        // A count that is right already is left alone: since the pause, a new run may have taken the file over.
+        if (out_.canSeek() && std::exchange(section_->countInFile, section_->points) != section_->points) {
+            out_.overwrite(section_->countOffset, std::to_string(section_->points));
+        }
         out_.flush();
     }
     return !failed();

@@ -55,6 +55,7 @@ private:
         std::vector<RunVariable> variables;
         std::int64_t countOffset = 0;  // from the start of the file, or of the section when the file cannot seek
         std::size_t points = 0;
+        std::size_t countInFile = 0;
         bool listed = false;  // the variables have been written
     };
 
