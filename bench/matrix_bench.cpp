@@ -1,4 +1,6 @@
 // The matrix package against KLU, on the same matrices.
+#include <malloc.h>
+
 #include <cmath>
 
 #include "comparison.h"
@@ -23,15 +25,17 @@ MatrixHandle factored(const System& system) {
     return matrix;
 }
 
-// From the first element to the first factors.
+// From the first element to the first factors. As in a real run, both sides start without recycled memory.
 void firstFactors(benchmark::State& state, const System& system) {
     KluMatrix klu(system);
     const auto ours = [&] {
         MatrixHandle matrix;
+        malloc_trim(0);
         return secondsFor([&] { matrix = factored(system); });
     };
     compare(state, 8, ours, [&] {
         klu.dropFactors();
+        malloc_trim(0);
         return secondsFor([&] { klu.analyseAndFactor(); });
     });
 }

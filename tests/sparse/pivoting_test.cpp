@@ -33,8 +33,11 @@ void compareOrders(unsigned seed, int largestSize, DenseReference& reference) {
             reference.preorder();
         }
 
-        const ErrorCode result = complex ? MATreorderComplex(*matrix, absolute, relative)
-                                         : MATreorderGmin(*matrix, absolute, relative, gmin);
+        // Thresholds that are out of range leave the earlier ones in force.
+        const double pivtol = variant == 1 ? -1 : absolute;
+        const double pivrel = variant == 1 ? std::array{0, 0, -1, 2}[seed % 4] : relative;
+        const ErrorCode result =
+            complex ? MATreorderComplex(*matrix, pivtol, pivrel) : MATreorderGmin(*matrix, pivtol, pivrel, gmin);
         ASSERT_EQ(result, reference.reorder(absolute, relative));
         ASSERT_EQ(equationsOf(*matrix, matrix->storage.order.rows), reference.rowEquations);
         ASSERT_EQ(equationsOf(*matrix, matrix->storage.order.columns), reference.columnEquations);
@@ -61,7 +64,7 @@ TEST_P(Pivots, AreThoseOfTheDenseReference) {
 }
 
 // Only the largest have rails that are long enough to be hashed.
-INSTANTIATE_TEST_SUITE_P(Random, Pivots, testing::Values(Sample{3000, 12}, Sample{600, 60}, Sample{60, 240}));
+INSTANTIATE_TEST_SUITE_P(Random, Pivots, testing::Values(Sample{3000, 12}, Sample{600, 60}, Sample{60, 400}));
 
 TEST(MarkowitzProduct, StaysLargeForAHugeNode) {
     EXPECT_EQ(sparse::markowitzProduct(50'000, 50'000), sparse::largestProduct);

@@ -11,8 +11,8 @@ namespace {
 Buckets<int> patternByRows(const Storage& storage) {
     const PivotOrder& order = storage.order;
     return fillBuckets<int>(storage.size(), [&](const auto& put) {
-        for (const std::vector<Cell>* cells : {&storage.cells, &storage.fillIns}) {
-            for (const Cell cell : *cells) put(order.rows.positionOf[cell.row], order.columns.positionOf[cell.column]);
+        for (const std::span<const Cell> cells : {storage.cells.all(), std::span(storage.fillIns)}) {
+            for (const Cell cell : cells) put(order.rows.positionOf[cell.row], order.columns.positionOf[cell.column]);
         }
     });
 }

@@ -52,7 +52,7 @@ std::span<const RowEntry> MATrow(SparseMatrix& matrix, int row) {
     Storage& storage = matrix.storage;
     const int index = findIndex(storage, row);
     if (index == none) return {};
-    if (matrix.rowEntries.items.size() != storage.cells.size()) {
+    if (std::ssize(matrix.rowEntries.items) != storage.cells.size()) {
         matrix.rowEntries = fillBuckets<RowEntry>(storage.size(), [&](const auto& put) {
             forEachElement(storage, [&](Cell cell, SparseElement& element) {
                 put(cell.row, RowEntry{storage.equationOf[cell.column], &element});
@@ -163,9 +163,10 @@ void MATaddColumn(SparseMatrix& matrix, int destination, int source) {
     };
 
     // By number, because the destination's new elements join the list on the way.
-    for (std::size_t number = 0, count = storage.cells.size(); number < count; ++number) {
-        if (storage.cells[number].column != index) continue;
-        SparseElement& sum = destinationOf(storage.cells[number]);
+    for (int number = 0, count = storage.cells.size(); number < count; ++number) {
+        const Cell cell = storage.cells.all()[number];
+        if (cell.column != index) continue;
+        SparseElement& sum = destinationOf(cell);
         sum.real += storage.elements[number].real;
         sum.imag += storage.elements[number].imag;
     }

@@ -106,12 +106,14 @@ int makePass(Preorder& preorder, int start) {
 }  // namespace
 
 void smat_preorder(Storage& storage) {
-    Preorder preorder{storage.order.columns, findUnitEntries(storage), std::vector<bool>(storage.size())};
-    for (const Cell cell : storage.cells) {
+    Preorder preorder{.columns = storage.order.columns, .hasDiagonal = std::vector<bool>(storage.size())};
+    for (const Cell cell : storage.cells.all()) {
         if (preorder.columns.positionOf[cell.column] == cell.row) preorder.hasDiagonal[cell.row] = true;
     }
     for (int column = 0; column < storage.size(); ++column) markUncounted(preorder, column);
+    if (preorder.candidates.empty()) return;
 
+    preorder.unitRows = findUnitEntries(storage);
     for (int start = 0; start != none;) start = makePass(preorder, start);
 }
 

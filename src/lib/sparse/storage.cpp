@@ -36,14 +36,13 @@ SparseElement& smat_element(Storage& storage, int row, int column) {
 }
 
 SparseElement& smat_element(Storage& storage, Cell cell) {
-    if (SparseElement* element = findElement(storage, cell)) return *element;
-    storage.elementAt.set(cell, static_cast<int>(storage.cells.size()));
-    storage.cells.push_back(cell);
-    return storage.elements.emplace_back();
+    const int count = storage.cells.size();
+    const int number = storage.cells.add(cell);
+    return number == count ? storage.elements.emplace_back() : storage.elements[number];
 }
 
 SparseElement* findElement(Storage& storage, Cell cell) {
-    const int number = storage.elementAt.find(cell);
+    const int number = storage.cells.find(cell);
     return number == none ? nullptr : &storage.elements[number];
 }
 
@@ -56,7 +55,7 @@ Growth settleNewElements(Storage& storage) {
     const std::size_t created = storage.cells.size() - std::exchange(storage.settledElements, storage.cells.size());
     if (created == 0) return Growth::None;
     const std::size_t replaced =
-        std::erase_if(storage.fillIns, [&](Cell cell) { return storage.elementAt.find(cell) != none; });
+        std::erase_if(storage.fillIns, [&](Cell cell) { return storage.cells.find(cell) != none; });
     return replaced == created ? Growth::WithinPattern : Growth::BeyondPattern;
 }
 

@@ -7,7 +7,7 @@
 #include <deque>
 #include <vector>
 
-#include "sparse/cell_table.h"
+#include "sparse/cell_set.h"
 #include "sparse/matrix.h"
 #include "sparse/order.h"
 
@@ -18,12 +18,11 @@ struct Storage {
     std::vector<int> equationOf;     // by index
 
     std::deque<SparseElement> elements;  // a deque never moves what it holds
-    std::vector<Cell> cells;             // the cell of each element
-    CellTable elementAt;                 // the inverse of `cells`
+    CellSet cells;                       // where they lie, under the same numbers
     SparseElement scratch;               // takes what is added in row or column 0
 
     std::vector<Cell> fillIns;
-    std::size_t settledElements = 0;  // an element from this one on may still be among the fill-ins too
+    int settledElements = 0;  // an element from this one on may still be among the fill-ins too
 
     PivotOrder order;
 
@@ -43,7 +42,7 @@ SparseElement* findElement(Storage& storage, Cell cell);
 // Calls `visit(cell, element)` for every element, oldest first.
 void forEachElement(auto& storage, const auto& visit) {
     auto element = storage.elements.begin();
-    for (const Cell cell : storage.cells) visit(cell, *element++);
+    for (const Cell cell : storage.cells.all()) visit(cell, *element++);
 }
 
 void smat_clear(Storage& storage);

@@ -12,11 +12,8 @@ namespace {
 // Most rows and columns of a circuit never grow beyond this, and so are allocated once.
 constexpr std::size_t usualLength = 4;
 
-// A supply rail has an entry in nearly every row and is changed by nearly every step. Walking it each time would be
-// quadratic, so a column is reached through the hash table when it is this much longer than the work to be done in it.
-constexpr bool worthHashing(std::size_t length, std::size_t lookups) {
-    return length > 8 * lookups + 64;
-}
+// Entering or finding one entry in the hash table takes about as long as walking past this many.
+constexpr int hashCost = 32;
 
 }  // namespace
 
@@ -58,7 +55,7 @@ template <class Scalar>
 std::optional<double> Submatrix<Scalar>::magnitudeAt(Cell cell) {
     Column& column = columns_[cell.column];
     if (column.diagonalSlot >= std::ssize(column.entries) || column.entries[column.diagonalSlot].row != cell.row) {
-        const int slot = findSlot(cell, worthHashing(column.entries.size(), 1));
+        const int slot = findSlot(cell, worthHashing(cell.column, 1));
         if (slot == none) return std::nullopt;
         column.diagonalSlot = slot;
     }
@@ -74,7 +71,7 @@ double Submatrix<Scalar>::smat_max_in_column(int column, int exceptRow) const {
     return largest;
 }
 
-// A refused singleton is offered again at every step, and is usually refused for the same entry.
+// A refused pivot may be offered again at every step, and is usually refused for the same entry.
 template <class Scalar>
 bool Submatrix<Scalar>::dominatesColumn(Cell cell, double size, double factor) {
     Column& column = columns_[cell.column];
@@ -87,6 +84,15 @@ bool Submatrix<Scalar>::dominatesColumn(Cell cell, double size, double factor) {
     return blocking == column.entries.end();
 }
 
+// A supply rail has an entry in nearly every row and is changed by nearly every step, so walking it each time would be
+// quadratic. A column is hashed when that is the cheaper way to the entries wanted, and once the walks that it would
+// have saved have paid for the table.
+template <class Scalar>
+bool Submatrix<Scalar>::worthHashing(int index, std::size_t lookups) {
+    Column& column = columns_[index];
+    return column.entries.size() > hashCost * lookups && (column.hashed || ++column.wastefulWalks > hashCost);
+}
+
 template <class Scalar>
 int Submatrix<Scalar>::findSlot(Cell cell, bool byHash) {
     Column& column = columns_[cell.column];
@@ -97,16 +103,24 @@ int Submatrix<Scalar>::findSlot(Cell cell, bool byHash) {
         return found == entries.end() ? none : static_cast<int>(found - entries.begin());
     }
     if (!std::exchange(column.hashed, true)) {
-        for (int slot = 0; slot < std::ssize(entries); ++slot) slots_.set({entries[slot].row, cell.column}, slot);
+        for (int slot = 0; slot < std::ssize(entries); ++slot) hash(cell.column, slot);
     }
-    return slots_.find(cell);
+    const int number = hashedCells_.find(cell);
+    return number == none ? none : hashedSlots_[number];
+}
+
+template <class Scalar>
+void Submatrix<Scalar>::hash(int column, int slot) {
+    const int number = hashedCells_.add({entriesOf(column)[slot].row, column});
+    hashedSlots_.resize(hashedCells_.size());
+    hashedSlots_[number] = slot;
 }
 
 template <class Scalar>
 void Submatrix<Scalar>::append(Cell cell, Scalar value) {
     Column& column = columns_[cell.column];
-    if (column.hashed) slots_.set(cell, static_cast<int>(column.entries.size()));
     column.entries.push_back({cell.row, value});
+    if (column.hashed) hash(cell.column, static_cast<int>(column.entries.size()) - 1);
     rows_[cell.row].push_back(cell.column);
 }
 
@@ -115,10 +129,9 @@ template <class Scalar>
 Scalar Submatrix<Scalar>::remove(int index, int slot) {
     Column& column = columns_[index];
     const Scalar value = column.entries[slot].value;
-    const Entry last = column.entries.back();
-    column.entries[slot] = last;
+    column.entries[slot] = column.entries.back();
+    if (column.hashed) hash(index, slot);
     column.entries.pop_back();
-    if (column.hashed) slots_.set({last.row, index}, slot);
     if (column.diagonalSlot == std::ssize(column.entries)) column.diagonalSlot = slot;
     return value;
 }
@@ -136,7 +149,7 @@ void Submatrix<Scalar>::smat_eliminate(Cell pivot) {
 
     // From each column of that row, subtract its multiple of the pivot's column.
     for (const int column : pivotRow_) {
-        const bool byHash = worthHashing(entriesOf(column).size(), pivotColumn_.size());
+        const bool byHash = worthHashing(column, pivotColumn_.size() + 1);
         const Scalar upper = times(remove(column, findSlot({pivot.row, column}, byHash)), inverse);
         byHash ? updateByHashing(column, upper) : updateByWalking(column, upper);
     }
@@ -183,7 +196,7 @@ void Submatrix<Scalar>::updateByHashing(int column, Scalar upper) {
     for (const Entry& lower : pivotColumn_) {
         const Cell cell{lower.row, column};
         const Scalar change = times(upper, lower.value);
-        if (const int slot = slots_.find(cell); slot != none) {
+        if (const int slot = findSlot(cell, true); slot != none) {
             columns_[column].entries[slot].value -= change;
         } else {
             smat_add_fillin(cell, -change);

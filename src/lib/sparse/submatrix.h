@@ -12,7 +12,7 @@
 #include <span>
 #include <vector>
 
-#include "sparse/cell_table.h"
+#include "sparse/cell_set.h"
 #include "sparse/order.h"
 
 namespace zarel::sparse {
@@ -81,7 +81,8 @@ private:
         int count = -1;
         int diagonalSlot = 0;  // a guess: where the entry that magnitudeAt last found lies
         int blockingSlot = 0;  // a guess: where the entry that last failed dominatesColumn lies
-        bool hashed = false;   // its entries are in slots_
+        std::uint8_t wastefulWalks = 0;
+        bool hashed = false;  // its entries are in hashedCells_
     };
 
     // By row: what the present step knows of it.
@@ -91,7 +92,9 @@ private:
         int metIn = none;     // the last column in which this step has met it
     };
 
+    bool worthHashing(int column, std::size_t lookups);
     int findSlot(Cell cell, bool byHash);
+    void hash(int column, int slot);
     void append(Cell cell, Scalar value);
     Scalar remove(int column, int slot);
 
@@ -109,7 +112,10 @@ private:
     std::vector<Column> columns_;
     std::vector<std::vector<int>> rows_;  // may still list eliminated columns
     std::vector<int> rowCounts_;
-    CellTable slots_;  // for long columns: where each entry lies
+
+    // For long columns: where each entry lies.
+    CellSet hashedCells_;
+    std::vector<int> hashedSlots_;
 
     std::vector<Entry> pivotColumn_;
     std::vector<int> pivotRow_;
