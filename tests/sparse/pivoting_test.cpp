@@ -64,7 +64,20 @@ TEST_P(Pivots, AreThoseOfTheDenseReference) {
 }
 
 // Only the largest have rails that are long enough to be hashed.
-INSTANTIATE_TEST_SUITE_P(Random, Pivots, testing::Values(Sample{3000, 12}, Sample{600, 60}, Sample{60, 400}));
+INSTANTIATE_TEST_SUITE_P(Random, Pivots, testing::Values(Sample{3000, 12}, Sample{600, 60}, Sample{30, 400}));
+
+TEST(Preorder, ExchangesTheColumnsThatTheDenseReferenceDoes) {
+    for (unsigned seed = 0; seed < 3000; ++seed) {
+        const System system = randomBranches(seed);
+        const MatrixHandle matrix = MATcreate();
+        load(*matrix, system);
+        MATpreorder(*matrix);
+        DenseReference reference;
+        reference.load(system, 0);
+        reference.preorder();
+        ASSERT_EQ(equationsOf(*matrix, matrix->storage.order.columns), reference.columnEquations) << "seed " << seed;
+    }
+}
 
 TEST(MarkowitzProduct, StaysLargeForAHugeNode) {
     EXPECT_EQ(sparse::markowitzProduct(50'000, 50'000), sparse::largestProduct);

@@ -45,4 +45,19 @@ inline System randomSystem(unsigned seed, unsigned variant, int largestSize, boo
     return system;
 }
 
+// A tangle of branches with few diagonals, in which one exchange of the preorder makes and breaks other unit pairs.
+inline System randomBranches(unsigned seed) {
+    std::mt19937 random(seed);
+    const int size = 2 + seed % 14;
+    const auto equation = [&] { return 1 + static_cast<int>(random() % size); };
+    System system;
+    for (int count = 0; count < 2 * size; ++count) {
+        const int row = equation();
+        const int column = equation();
+        system.add(row, column, 1);
+        if (random() % 3 > 0) system.add(column, row, -1);
+    }
+    return system;
+}
+
 }  // namespace zarel::test

@@ -14,17 +14,12 @@
 #include <algorithm>
 
 #include "sparse/min_tree.h"
-#include "sparse/position_counter.h"
 #include "sparse/scalar.h"
 #include "sparse/whole_search.h"
 
 namespace zarel::sparse {
 
 namespace {
-
-// The keys of the singleton search.
-constexpr MinTree::Key untried = 0;
-constexpr MinTree::Key refused = 1;
 
 template <class Scalar>
 class PivotSearch {
@@ -34,16 +29,12 @@ public:
           order_(submatrix.order()),
           thresholds_(thresholds),
           singletons_(order_.size()),
-          singletonCounter_(order_.size()),
           diagonals_(order_.size()) {
         for (int position = submatrix.step(); position < order_.size(); ++position) renewKeys(position);
     }
 
     std::optional<Cell> smat_pick_pivot() {
-        if (const auto pivot = smat_pivot_singleton()) {
-            submatrix_.takeSingleton();
-            return pivot;
-        }
+        if (const auto pivot = smat_pivot_singleton()) return pivot;
         if (const auto pivot = smat_pivot_diag_quick()) return pivot;
         if (const auto pivot = smat_pivot_diag_full()) return pivot;
         if (!whole_) whole_.emplace(submatrix_, thresholds_);
@@ -68,12 +59,10 @@ private:
     void renewKeys(int position) {
         const int product = submatrix_.productAt(position);
         const bool usable = submatrix_.magnitudeAt(order_.diagonal(position)) > thresholds_.absolute;
-        setKeys(position, product == 0 ? untried : MinTree::infinite, usable ? product : MinTree::infinite);
+        setKeys(position, product == 0 ? 0 : MinTree::infinite, usable ? product : MinTree::infinite);
     }
 
     void setKeys(int position, MinTree::Key singleton, MinTree::Key diagonal) {
-        const int change = (singleton != MinTree::infinite) - isSingleton(position);
-        if (change != 0) singletonCounter_.change(position, change);
         singletons_.set(position, singleton);
         diagonals_.set(position, diagonal);
         if (unrefused_) unrefused_->set(position, diagonal);
@@ -96,24 +85,15 @@ private:
         return size > thresholds_.absolute && submatrix_.dominatesColumn(cell, *size, thresholds_.relative);
     }
 
-    // It tries only as many positions as the estimate promises, and those that are known to fail count among them.
     std::optional<Cell> smat_pivot_singleton() {
-        for (int position = scanFirst(singletons_, untried); position != none;
-             position = scanNext(singletons_, untried, position)) {
-            if (singletonsScannedBefore(position) >= submatrix_.singletons()) break;
+        for (int position = scanFirst(singletons_, 0); position != none;
+             position = scanNext(singletons_, 0, position)) {
             if (const auto pivot = acceptableSingletonAt(position)) return pivot;
 
-            // A verdict stands until the entry's column changes, which renews this key only if that column is here.
-            if (submatrix_.magnitudeAt(order_.diagonal(position))) singletons_.set(position, refused);
+            // A refusal stands until the entry's column changes. For a diagonal, that will renew this very key.
+            if (submatrix_.magnitudeAt(order_.diagonal(position))) singletons_.set(position, MinTree::infinite);
         }
         return std::nullopt;
-    }
-
-    bool isSingleton(int position) const { return singletons_.key(position) != MinTree::infinite; }
-
-    int singletonsScannedBefore(int position) const {
-        const int step = submatrix_.step();
-        return position == step ? 0 : isSingleton(step) + singletonCounter_.countAbove(position);
     }
 
     // Where the diagonal entry exists, it is the one that stands alone.
@@ -174,9 +154,8 @@ private:
     const PivotOrder& order_;
     Thresholds thresholds_;
 
-    MinTree singletons_;                // untried or refused, where the product is 0
-    PositionCounter singletonCounter_;  // the same positions
-    MinTree diagonals_;                 // the product, where the diagonal exceeds the absolute threshold
+    MinTree singletons_;  // 0 where the product is 0, unless its diagonal has been refused as it stands
+    MinTree diagonals_;   // the product, where the diagonal exceeds the absolute threshold
 
     // Made at first use, since many matrices never need them.
     std::optional<MinTree> unrefused_;  // diagonals_ without those that have failed the relative test as they stand
@@ -187,7 +166,6 @@ private:
 
 template <class Scalar>
 bool choosePivots(Submatrix<Scalar>& submatrix, Thresholds thresholds) {
-    submatrix.countSingletons();
     PivotSearch<Scalar> search(submatrix, thresholds);
     while (submatrix.step() < submatrix.order().size()) {
         const std::optional<Cell> pivot = search.smat_pick_pivot();

@@ -35,14 +35,11 @@ Submatrix<Scalar>::Submatrix(PivotOrder& order, std::vector<Cell>& fillIns, int 
 
 template <class Scalar>
 void Submatrix<Scalar>::add(Cell cell, Scalar value) {
-    append(cell, value);
+    Column& column = columns_[cell.column];
+    column.entries.push_back({cell.row, value});
+    if (column.hashed) hash(cell.column, static_cast<int>(column.entries.size()) - 1);
+    rows_[cell.row].push_back(cell.column);
     ++rowCounts_[cell.row];
-    ++columns_[cell.column].count;
-}
-
-template <class Scalar>
-void Submatrix<Scalar>::countSingletons() {
-    for (int position = step_; position < order_.size(); ++position) singletons_ += productAt(position) == 0;
 }
 
 template <class Scalar>
@@ -116,14 +113,6 @@ void Submatrix<Scalar>::hash(int column, int slot) {
     hashedSlots_[number] = slot;
 }
 
-template <class Scalar>
-void Submatrix<Scalar>::append(Cell cell, Scalar value) {
-    Column& column = columns_[cell.column];
-    column.entries.push_back({cell.row, value});
-    if (column.hashed) hash(cell.column, static_cast<int>(column.entries.size()) - 1);
-    rows_[cell.row].push_back(cell.column);
-}
-
 // The last entry takes the free slot. The removed row is never looked up again, so the hash table may keep it.
 template <class Scalar>
 Scalar Submatrix<Scalar>::remove(int index, int slot) {
@@ -145,7 +134,10 @@ void Submatrix<Scalar>::smat_eliminate(Cell pivot) {
     pivotColumn_ = std::move(columns_[pivot.column].entries);
     pivotRow_ = std::move(rows_[pivot.row]);
     std::erase_if(pivotRow_, [&](int column) { return order_.columns.positionOf[column] <= step_; });
-    for (const Entry& entry : pivotColumn_) marks_[entry.row] = {.multiplier = entry.value, .step = step_};
+    for (const Entry& entry : pivotColumn_) {
+        marks_[entry.row] = {.multiplier = entry.value, .step = step_};
+        --rowCounts_[entry.row];
+    }
 
     // From each column of that row, subtract its multiple of the pivot's column.
     for (const int column : pivotRow_) {
@@ -154,23 +146,13 @@ void Submatrix<Scalar>::smat_eliminate(Cell pivot) {
         byHash ? updateByHashing(column, upper) : updateByWalking(column, upper);
     }
 
-    smat_markowitz_update();
     ++step_;
 }
 
 template <class Scalar>
 void Submatrix<Scalar>::smat_move_pivot(Cell pivot) {
-    const int row = order_.rows.positionOf[pivot.row];
-    const int column = order_.columns.positionOf[pivot.column];
-    const auto singletonsInvolved = [&] {
-        if (row == column) return 0;  // two products only change places
-        return (productAt(step_) == 0) + (row != step_ && productAt(row) == 0) +
-               (column != step_ && productAt(column) == 0);
-    };
-    singletons_ -= singletonsInvolved();
-    order_.rows.exchange(step_, row);
-    order_.columns.exchange(step_, column);
-    singletons_ += singletonsInvolved();
+    order_.rows.exchange(step_, order_.rows.positionOf[pivot.row]);
+    order_.columns.exchange(step_, order_.columns.positionOf[pivot.column]);
 }
 
 template <class Scalar>
@@ -206,21 +188,8 @@ void Submatrix<Scalar>::updateByHashing(int column, Scalar upper) {
 
 template <class Scalar>
 void Submatrix<Scalar>::smat_add_fillin(Cell cell, Scalar value) {
-    append(cell, value);
+    add(cell, value);
     fillIns_.push_back(cell);
-    if (++rowCounts_[cell.row] == 1 && productAt(order_.rows.positionOf[cell.row]) != 0) --singletons_;
-    if (++columns_[cell.column].count == 1 && productAt(order_.columns.positionOf[cell.column]) != 0) --singletons_;
-}
-
-template <class Scalar>
-void Submatrix<Scalar>::smat_markowitz_update() {
-    for (const Entry& entry : pivotColumn_) {
-        if (--rowCounts_[entry.row] == 0) ++singletons_;
-    }
-    for (const int column : pivotRow_) {
-        if (--columns_[column].count != 0) continue;
-        if (rowCount(order_.rows.at[order_.columns.positionOf[column]]) != 0) ++singletons_;
-    }
 }
 
 template class Submatrix<double>;

@@ -36,25 +36,19 @@ public:
     // Starts empty, and stands for the positions from `step` on. New fill-ins are appended to `fillIns`.
     Submatrix(PivotOrder& order, std::vector<Cell>& fillIns, int step);
 
-    // Each cell is added once, and then the singletons are counted.
+    // Each cell is added once.
     void add(Cell cell, Scalar value);
-    void countSingletons();
 
     const PivotOrder& order() const { return order_; }
     int step() const { return step_; }
 
     // A Markowitz count is the number of entries less one, whatever their values.
     int rowCount(int row) const { return rowCounts_[row]; }
-    int columnCount(int column) const { return columns_[column].count; }
+    int columnCount(int column) const { return static_cast<int>(entriesOf(column).size()) - 1; }
     int productAt(int position) const {
         const Cell cell = order_.diagonal(position);
         return markowitzProduct(rowCount(cell.row), columnCount(cell.column));
     }
-
-    // About the number of positions with a product of 0. It is a running estimate, not a count, but it decides which
-    // search runs, so its arithmetic is a part of the pivot order.
-    int singletons() const { return singletons_; }
-    void takeSingleton() { --singletons_; }
 
     std::span<const Entry> entriesOf(int column) const { return columns_[column].entries; }
     std::span<const int> columnsOf(int row);
@@ -78,7 +72,6 @@ public:
 private:
     struct Column {
         std::vector<Entry> entries;
-        int count = -1;
         int diagonalSlot = 0;  // a guess: where the entry that magnitudeAt last found lies
         int blockingSlot = 0;  // a guess: where the entry that last failed dominatesColumn lies
         std::uint8_t wastefulWalks = 0;
@@ -95,19 +88,16 @@ private:
     bool worthHashing(int column, std::size_t lookups);
     int findSlot(Cell cell, bool byHash);
     void hash(int column, int slot);
-    void append(Cell cell, Scalar value);
     Scalar remove(int column, int slot);
 
     void smat_move_pivot(Cell pivot);
     void updateByWalking(int column, Scalar upper);
     void updateByHashing(int column, Scalar upper);
     void smat_add_fillin(Cell cell, Scalar value);
-    void smat_markowitz_update();
 
     PivotOrder& order_;
     std::vector<Cell>& fillIns_;
     int step_;
-    int singletons_ = 0;
 
     std::vector<Column> columns_;
     std::vector<std::vector<int>> rows_;  // may still list eliminated columns
