@@ -1,0 +1,131 @@
+// The transient analysis: its accuracy, its start and its breakpoints.
+#include "engine/breakpoints.h"
+#include "engine_checks.h"
+
+namespace zarel::test {
+namespace {
+
+using testing::Contains;
+using testing::DoubleEq;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+double largestStepResponseError(std::string_view options, std::string_view tmax) {
+    const DeckResult result =
+        runDeck(txt_format("v1 1 0 1\nr1 1 2 1k\nc1 2 0 1u\n.options %s\n.tran 10u 5m 0 %s uic", options, tmax));
+    EXPECT_TRUE(ranCleanly(result));
+    const std::vector<double> time = result.real("time");
+    const std::vector<double> voltage = result.real("v(2)");
+    EXPECT_DOUBLE_EQ(time[1], 1e-7);
+    double worst = 0;
+    for (std::size_t i = 0; i < time.size(); ++i)
+        worst = std::max(worst, std::abs(voltage[i] + std::expm1(-time[i] / 1e-3)));
+    return worst;
+}
+
+TEST(Transient, ErrorFallsWithTheOrderOfTheMethod) {
+    const struct {
+        const char* options;
+        double error;
+        double gainOfHalfTheStep;
+    } cases[] = {{"method=trap", 3.0e-6, 4}, {"method=gear", 1.2e-5, 4}, {"maxord=1", 1.8e-3, 2}};
+    for (const auto& [options, error, gain] : cases) {
+        SCOPED_TRACE(options);
+        const double coarse = largestStepResponseError(options, "10u");
+        EXPECT_NEAR(coarse, error, 0.05 * error);
+        EXPECT_NEAR(coarse / largestStepResponseError(options, "5u"), gain, gain / 8);
+    }
+}
+
+TEST(Transient, TrapezoidalRuleKeepsTheEnergyOfATankAndGearLosesSome) {
+    const std::string tank = "c1 1 0 1u ic=1\nl1 1 0 1m\n.tran 1u 2m 0 1u uic\n";
+    const auto energies = [](const DeckResult& result) {
+        std::vector<double> energy = result.real("v(1)");
+        const std::vector<double> current = result.real("i(l1)");
+        for (std::size_t i = 0; i < energy.size(); ++i) energy[i] = square(energy[i]) + 1e3 * square(current[i]);
+        return std::vector(energy.begin() + 1, energy.end());
+    };
+
+    const DeckResult result = runDeck(tank);
+    ASSERT_TRUE(ranCleanly(result));
+    EXPECT_THAT(energies(result), testing::Each(testing::DoubleNear(1, 2e-6)));
+    EXPECT_TRUE(
+        follows(result, "v(1)", [](double t) { return t == 0 ? 0 : std::cos(t / std::sqrt(1e-9)); }, {0, 0.01}));
+    EXPECT_NEAR(energies(runDeck(tank + ".options method=gear")).back(), 0.99875, 0.00075);
+}
+
+TEST(Transient, TruncationErrorShortensTheStepsOfAFastDecay) {
+    // The largest step is twenty time constants.
+    TestCircuit circuit("r1 1 0 1k\nc1 1 0 1n\n.ic v(1)=1\n.options reltol=1e-5\n.tran 5u 1m");
+    const DeckResult result = circuit.run();
+    ASSERT_TRUE(ranCleanly(result));
+    EXPECT_TRUE(follows(result, "v(1)", [](double t) { return std::exp(-t / 1e-6); }, {0, 5e-3}));
+    EXPECT_LT(result.real("time").size(), 300U);
+    EXPECT_GT(askOption(circuit, "rejected"), 0);
+    EXPECT_EQ(askOption(circuit, "accept"), result.real("time").size());
+    EXPECT_EQ(askOption(circuit, "tranpoints"), askOption(circuit, "accept") + askOption(circuit, "rejected"));
+    EXPECT_EQ(askOption(circuit, "traniter"), askOption(circuit, "totiter"));
+}
+
+TEST(Transient, InitialConditionHoldsOnlyAtTheStartOfEveryRun) {
+    for (const char* cards : {".tran 10u 1m", ".tran 10u 1m uic", ".tran 10u 1m uic\n.options noopiter"}) {
+        TestCircuit circuit(std::string("r1 1 0 1k\nc1 1 0 1u\n.ic v(1)=1\n.op\n") + cards);
+        for (int run = 0; run < 3; ++run) {
+            const DeckResult result = circuit.run();
+            ASSERT_TRUE(ranCleanly(result));
+            EXPECT_EQ(result.plot("Operating").real("v(1)").front(), 0);
+            EXPECT_EQ(result.real("v(1)").front(), 1);
+            EXPECT_TRUE(isNear(result, result.value("v(1)"), std::exp(-1), {1e-3}));
+        }
+    }
+}
+
+TEST(Transient, LandsOnEveryCornerOfANarrowSpike) {
+    for (int corner = 310; corner < 400; corner += 5) {
+        const DeckResult result = runDeck(txt_format("v1 1 0 pwl(0 0 300u 0 %du 0 %du 1 %du 0)\nr1 1 0 1\n.tran 1u 1m",
+                                                     corner, corner + 1, corner + 2));
+        ASSERT_TRUE(ranCleanly(result));
+        for (const int micros : {300, corner, corner + 1, corner + 2}) {
+            EXPECT_THAT(result.real("time"), Contains(DoubleEq(micros * 1e-6)));
+        }
+        EXPECT_THAT(result.real("v(1)"), Contains(testing::DoubleNear(1, 1e-9)));
+    }
+}
+
+TEST(Transient, EachJobReachesItsOwnFinalTime) {
+    const DeckResult result = runDeck(dividerDeck + ".tran 1n 100n 0 1\n.tran 1n 100n\n.tran 1m 1 0.5");
+    ASSERT_TRUE(ranCleanly(result));
+    EXPECT_NEAR(result.plots[0].scale.front(), 0.505, 0.005);
+    EXPECT_NEAR(result.plots[0].scale.back(), 1, 1e-6);
+    EXPECT_NEAR(result.plots[1].scale.back(), 100e-9, 1e-13);
+    EXPECT_NEAR(result.plots[2].scale.back(), 100e-9, 1e-13);
+}
+
+TEST(Transient, GivesUpWhereTheSolutionEnds) {
+    // v^2 = 1 - t has no root after t = 1.
+    const DeckResult result = runDeck(R"(
+        i1 0 1 pwl(0 1 2 -1)
+        b1 1 0 i=v(1)*v(1)
+        .nodeset v(1)=1
+        .tran 0.1 1.9)");
+    EXPECT_EQ(result.code, TimestepTooSmall);
+    EXPECT_THAT(result.report, HasSubstr("TRAN:  Timestep too small; time = 1, timestep = "));
+    EXPECT_TRUE(result.plot().closed);
+}
+
+TEST(Breakpoints, CloseTimesMergeAndTheFinalTimeStays) {
+    TestCircuit circuit("");
+    SimCircuit& ckt = circuit.circuit();
+    ckt.tstop = 100;
+    ckt.minBreak = 1;
+    ckt.breakTimes = {0, ckt.tstop};
+    for (const double time : {50.0, 49.5, 50.25, 20.0, 0.5, 99.5, 100.5, 120.0}) EXPECT_EQ(CKTaddBreak(ckt, time), Ok);
+    EXPECT_THAT(ckt.breakTimes, ElementsAre(0, 20, 49.5, 100, 120));
+
+    ckt.time = 10;
+    EXPECT_EQ(CKTaddBreak(ckt, 9), Panic);
+    EXPECT_EQ(circuit.result().messages, "Panic: breakpoint in the past - HELP!\n");
+}
+
+}  // namespace
+}  // namespace zarel::test
