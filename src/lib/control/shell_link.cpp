@@ -82,6 +82,11 @@ std::optional<ShellValue> cp_specialvar(std::string_view name) {
     return names;
 }
 
+void tidyUp() {
+    vec_gc();
+    if (ft_currentcircuit && !ft_currentcircuit->runInProgress()) endRun(*ft_currentcircuit);  // its plot is gone
+}
+
 bool isScript(const std::string& name) {
     return inp_searchopen(name, "r", sourcePath()).file != nullptr;
 }
@@ -96,7 +101,7 @@ void connectShell(const SimulatorInfo& simulator) {
         .truth = ft_istrue,
         .isScript = isScript,
         .runScript = inp_loadfile,
-        .afterStatement = vec_gc,
+        .afterStatement = tidyUp,
         .offerVariable = cp_usrset,
         .specialVariable = cp_specialvar,
         .plotVariables = [] { return &currentPlot()->variables; },
