@@ -107,9 +107,9 @@ std::string outputOf(std::string_view lines, const std::vector<std::string>& arg
     return run.out;
 }
 
-void expectSessions(const std::vector<Session>& sessions) {
+void expectSessions(const std::vector<Session>& sessions, const std::vector<std::string>& args) {
     for (const Session& session : sessions) {
-        const ProgramRun run = runCommands(session.lines);
+        const ProgramRun run = runCommands(session.lines, args);
         EXPECT_EQ(run.out, session.out) << session.lines;
         EXPECT_EQ(run.err, session.err) << session.lines;
     }

@@ -33,7 +33,7 @@ struct Session {
     std::string err = {};
 };
 
-void expectSessions(const std::vector<Session>& sessions);
+void expectSessions(const std::vector<Session>& sessions, const std::vector<std::string>& args = {});
 
 // The program on a pseudo-terminal.
 class Terminal {
