@@ -220,7 +220,7 @@ void nl_parse_element(const Card& card, ModelCards& models) {
     const auto kind = std::ranges::find(kinds, letter, [](const ElementKind& row) { return toLower(row.letter); });
     if (kind == std::end(kinds)) return card.complain(" unknown device type - error \n");
 
-    const std::optional<int> type = indexByName(card.target.simulator.devices, kind->deviceType);
+    const std::optional<int> type = nl_device_index(card.target, kind->deviceType);
     if (!type) return card.complain(txt_format("Device type %s not supported by this binary\n", kind->shownAs));
     parseElement({card, models, *kind, *type});
 }

@@ -87,7 +87,7 @@ std::optional<int> selectType(const Card& card, const ModelFamily& family) {
         card.complain(family.otherLevels);
         return std::nullopt;
     }
-    const std::optional<int> type = indexByName(card.target.simulator.devices, level->deviceType);
+    const std::optional<int> type = nl_device_index(card.target, level->deviceType);
     if (!type) card.complain(txt_format("Device type %s not available in this binary\n", level->shownAs));
     return type;
 }
@@ -137,9 +137,11 @@ void makeModel(const ParseTarget& target, std::string_view name, ModelCard& card
 }  // namespace
 
 ModelCards nl_parse_models(const ParseTarget& target, std::span<DeckLine> lines) {
+    const auto isModelCard = [](const DeckLine& line) { return modelCardName(line.text).has_value(); };
     ModelCards cards;
+    cards.reserve(std::ranges::count_if(lines, isModelCard));
     for (DeckLine& line : lines) {
-        if (modelCardName(line.text)) nl_parse_model_card({target, line}, cards);
+        if (isModelCard(line)) nl_parse_model_card({target, line}, cards);
     }
     return cards;
 }

@@ -27,6 +27,10 @@ std::optional<std::vector<int>> readIntegers(std::string_view& cursor) {
 
 }  // namespace
 
+std::optional<int> nl_device_index(const ParseTarget& target, std::string_view name) {
+    return indexByName(target.simulator.devices, name);
+}
+
 CircuitNode& nl_symtab_node(const ParseTarget& target, std::string_view name) {
     auto& [storedName, node] = *target.symbols.nodes.try_emplace(std::string(name)).first;
     if (!node) node = &target.simulator.CKTaddNode(target.ckt, Uid(&storedName));

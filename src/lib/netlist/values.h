@@ -34,6 +34,8 @@ std::optional<int> indexByName(std::span<const Type* const> table, std::string_v
     return std::nullopt;
 }
 
+std::optional<int> nl_device_index(const ParseTarget& target, std::string_view name);
+
 // The node of that name, made when there is none yet.
 CircuitNode& nl_symtab_node(const ParseTarget& target, std::string_view name);
 
