@@ -86,7 +86,7 @@ TEST(Edit, HandsOverAnyFileNameAsOneArgument) {
 
 TEST(Edit, ReloadsTheSameCircuitFromATemporaryFileAndRemovesIt) {
     writeFile("first", "Joined\n.options temp=127\n.options temp=27\ni1 0 1" + std::string(600, ' ') + "1m\n");
-    writeFile("second", "x1 1 2 pair\nr3 2 0 1k rm\n.model rm r tc1=0.01\n" + subcircuit + ".op\n");
+    writeFile("second", "x1 1 2 pair\nr3 2 0 1k rm\n.model rm r tc1=0.01\n" + subcircuit + ".op\n.end\nr4 1 0 1\n");
     std::filesystem::create_directory("temporary");
     const std::string lines = "source first second\nrun\nprint v(1)\nedit\ny\nprint v(1)\nset editor = false\nedit\n";
     const ProgramRun run = runZarel({}, lines, {recordingEditor(), "TMPDIR=temporary"});

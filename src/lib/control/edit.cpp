@@ -64,13 +64,12 @@ bool editInTemporaryFile(std::string_view text) {
 }
 
 bool editCurrentCircuit() {
-    LoadedCircuit* circuit = ft_currentcircuit;
+    const LoadedCircuit* circuit = ft_currentcircuit;
     if (!circuit) return editInTemporaryFile("ZAREL 3 test deck\n");
     if (!circuit->fileName.empty()) return editFile(circuit->fileName);
 
     printErr("Warning: editing a temporary file -- circuit not saved\n");
-    Deck optionLines(circuit->optionLines.rbegin(), circuit->optionLines.rend());  // so that the same settings win
-    return editInTemporaryFile(inp_list(circuit->deck, optionLines, ListingForm::Plain));
+    return editInTemporaryFile(reloadableText(circuit->deck, circuit->optionLines));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "control/listing.h"
 
+#include <algorithm>
+
 #include "control/circuits.h"
 #include "shell/pager.h"
 #include "shell/variables.h"
@@ -51,6 +53,18 @@ std::string inp_list(Deck& deck, Deck& optionLines, ListingForm form) {
     for (DeckLine& line : optionLines) listLine(listing, line);
     showText(listing, listing.count, std::string(endCard));
     return std::move(listing.text);
+}
+
+std::string reloadableText(const Deck& deck, const Deck& optionLines) {
+    // Elements behind the first ".end" are not part of the circuit, so they have to stay behind it.
+    const auto end =
+        std::find_if(deck.begin() + 1, deck.end(), [](const DeckLine& line) { return isEndCard(line.text); });
+    Deck body(deck.begin(), end);
+    Deck rest(end, deck.end());
+    Deck options(optionLines.rbegin(), optionLines.rend());  // in deck order, so that the same settings win
+    Deck none;
+    const std::string text = inp_list(body, options, ListingForm::Plain);
+    return rest.size() > 1 ? text + inp_list(rest, none, ListingForm::Plain) : text;
 }
 
 void com_listing(const WordChain& args) {
