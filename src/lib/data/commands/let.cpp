@@ -7,7 +7,6 @@
 #include "data/expressions/evaluator.h"
 #include "data/expressions/parser.h"
 #include "data/lookup.h"
-#include "shell/keywords.h"
 #include "util/streams.h"
 
 namespace zarel {
@@ -126,13 +125,7 @@ void overwrite(Vector& target, const Dimensions& indices, const Vector& value) {
 }
 
 void create(const std::string& name, const Vector& value) {
-    vec_new({.name = name,
-             .type = value.type,
-             .data = value.data,
-             .shape = value.shape,
-             .permanent = true,
-             .scale = value.scale});
-    cp_addkword(KeywordClass::Vectors, name);
+    replaceVector({.name = name, .type = value.type, .data = value.data, .shape = value.shape, .scale = value.scale});
 }
 
 }  // namespace

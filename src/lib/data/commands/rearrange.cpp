@@ -6,7 +6,6 @@
 #include "data/expressions/elements.h"
 #include "data/expressions/evaluator.h"
 #include "data/lookup.h"
-#include "shell/keywords.h"
 #include "shell/numparse.h"
 #include "util/streams.h"
 
@@ -57,13 +56,10 @@ void com_cross(const WordChain& words) {
 
     // A cross-section is no sweep, so it does not become the scale of a plot that has none.
     const VectorRef scale = currentPlot()->scale();
-    vec_unmark(name);
-    vec_new({.name = name,
-             .type = vectors.empty() ? VectorType::None : vectors.front()->type,
-             .data = crossSection(vectors, *index),
-             .permanent = true});
+    replaceVector({.name = name,
+                   .type = vectors.empty() ? VectorType::None : vectors.front()->type,
+                   .data = crossSection(vectors, *index)});
     currentPlot()->setScale(scale);
-    cp_addkword(KeywordClass::Vectors, name);
 }
 
 }  // namespace zarel
