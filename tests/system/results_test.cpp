@@ -41,9 +41,10 @@ std::vector<double> binaryValues(const std::string& file) {
 
 TEST(Results, AreTheSameInMemoryAndInBothKindsOfFile) {
     writeLowPass(".ac dec 5 10 100k");
-    outputOf("save v(2)\nrun ascii\nset filetype=binary\nrun binary\nrun\nwrite memory\n"
-             "load binary\nwrite from_binary\nload ascii\nwrite from_ascii",
-             {"deck"});
+    outputOf(
+        "save v(2)\nrun ascii\nset filetype=binary\nrun binary\nrun\nwrite memory\n"
+        "load binary\nwrite from_binary\nload ascii\nwrite from_ascii",
+        {"deck"});
     EXPECT_THAT(textAfter("Plotname: ", "binary"),
                 StartsWith("AC Analysis\nFlags: complex\nNo. Variables: 2\nNo. Points: 21      \nCommand: version 0.4\n"
                            "Variables:\n\t0\tfrequency\tfrequency\tgrid=3\n\t1\tV(2)\tvoltage\nBinary:\n"));
