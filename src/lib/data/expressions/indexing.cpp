@@ -82,7 +82,7 @@ std::optional<Vector> op_scalesel(Vector vector, const Vector& range) {
         return std::nullopt;
     }
     if (range.length() != 1) {
-        printErr("Error: strange range\n");
+        printErr("Error: strange range specification\n");
         return std::nullopt;
     }
 
