@@ -6,9 +6,12 @@
 #include "devices/diode/diode.h"
 #include "devices/inductor/inductor.h"
 #include "devices/isource/isource.h"
+#include "devices/ltra/ltra.h"
 #include "devices/mutual/mutual.h"
 #include "devices/resistor/resistor.h"
 #include "devices/switch/switch.h"
+#include "devices/tranline/tranline.h"
+#include "devices/urc/urc.h"
 #include "devices/vsource/vsource.h"
 
 namespace zarel {
@@ -18,6 +21,7 @@ namespace {
 // diodes, and the mutual inductance needs the branch equations of the inductors before it.
 // clang-format off
 constexpr std::array types{
+    &urcType,
     &arbitrarySourceType,
     &capacitorType,
     &cccsType,
@@ -27,8 +31,10 @@ constexpr std::array types{
     &inductorType,
     &mutualType,
     &isourceType,
+    &ltraType,
     &resistorType,
     &switchType,
+    &tranlineType,
     &vccsType,
     &vcvsType,
     &vsourceType,
