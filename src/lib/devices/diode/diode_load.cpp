@@ -53,12 +53,17 @@ double startVoltage(const DiodeInstance& diode, Mode mode) {
     return diode.off || !std::isfinite(diode.vcrit) ? 0 : diode.vcrit;
 }
 
+// Whether the junction is kept at 0 V for now, whatever the solution says.
+bool isHeldOff(const DiodeInstance& diode, Mode mode) {
+    return diode.off && has(mode, Mode::Fix);
+}
+
 // The voltage to evaluate the junction at: a start value, a prediction or the last iterate.
 LimitedVoltage junctionVoltage(const DiodeModel& model, const DiodeInstance& diode, SimCircuit& ckt) {
     if (has(ckt.mode, Mode::SmallSignal)) return {ckt.state0(diode)[Voltage], false};
     if (has(ckt.mode, Mode::InitTran)) return {ckt.state1(diode)[Voltage], true};
     if (has(ckt.mode, Mode::InitJunctions)) return {startVoltage(diode, ckt.mode), true};
-    if (has(ckt.mode, Mode::Fix) && diode.off) return {0, false};
+    if (isHeldOff(diode, ckt.mode)) return {0, false};
     if (has(ckt.mode, Mode::Predict)) {
         return limitStep(model, diode, DEVpredictState(ckt, diode.stateBase + Voltage), ckt.state1(diode)[Voltage]);
     }
@@ -98,6 +103,7 @@ ErrorCode DIOloadMatrix(ModelList& models, SimCircuit& ckt) {
 // less than vntol passes too: at very short time steps the conductance is so large that rounding alone would fail it.
 ErrorCode DIOconvCheck(ModelList& models, SimCircuit& ckt) {
     for (auto [model, diode] : instancesOf<DiodeInstance>(models)) {
+        if (isHeldOff(diode, ckt.mode)) continue;
         const double* state = ckt.state0(diode);
         const double moved = diode.junction().voltage(ckt.rhs) - state[Voltage];
         const double predicted = state[Current] + state[Conductance] * moved;

@@ -160,10 +160,9 @@ ErrorCode LTRAloadMatrix(ModelList& models, SimCircuit& ckt) {
     return Ok;
 }
 
-// At frequency 0 the characteristic admittance vanishes, and the two wave equations would be the same one.
 ErrorCode LTRAloadAc(ModelList& models, SimCircuit& ckt) {
     for (const LtraModel& model : modelsOf<LtraModel>(models)) {
-        if (model.lineKind == LineKind::Rg || ckt.omega == 0) {
+        if (model.lineKind == LineKind::Rg) {
             stampLines(model, dcEquations(model, ckt.gmin));
         } else {
             stampLines(model, acEquations(model, ckt.omega));
