@@ -64,6 +64,22 @@ TEST(Capacitor, StartsFromItsOwnOrTheNodesInitialCondition) {
     EXPECT_TRUE(isNear(result, result.value("v(2)"), 3 * std::exp(-1), {1e-4}));
 }
 
+// The exponential makes the first iteration fail. What that has left in the solution is not a starting charge.
+TEST(Capacitor, StartsFromTheOperatingPointWhenTheFirstStepIsRetried) {
+    TestCircuit circuit(R"(
+        v1 1 0 dc 0 exp(0 1 0 0.5u 1)
+        r1 1 2 1
+        c1 2 0 10u
+        r2 1 3 1
+        b1 3 0 i=1e-12*exp(40*v(3))
+        .tran 1m 10m)");
+    const DeckResult result = circuit.run();
+    ASSERT_TRUE(ranCleanly(result));
+    const double firstStep = result.plot().scale[1];
+    ASSERT_LT(firstStep, 1e-6);
+    EXPECT_LT(result.real("v(2)")[1], firstStep / 10e-6);
+}
+
 TEST(CoupledInductors, DecayInTheirTwoModesFromTheInitialCurrents) {
     TestCircuit circuit(R"(
         l1 1 0 1m ic=1

@@ -155,6 +155,7 @@ bool passesErrorTest(SimCircuit& ckt) {
 // Solves the circuit at `time`, and tells whether the point stands. If not, `delta` becomes a shorter step.
 bool attemptPoint(SimCircuit& ckt, TranJob& job) {
     ckt.enterMode(Mode::Tran | (job.firstStep ? Mode::InitTran : Mode::Predict));
+    const std::vector<double> operatingPoint = job.firstStep ? ckt.rhsPrev : std::vector<double>();
     const bool converged = NUMnewton(ckt, ckt.itl4) == Ok;
     ++ckt.stats.tranpoints;
 
@@ -162,6 +163,8 @@ bool attemptPoint(SimCircuit& ckt, TranJob& job) {
     if (job.firstStep) ckt.states[3] = ckt.states[2] = ckt.states[1];
 
     if (!converged) {
+        // The first step takes its starting charges from the iterate that it begins with.
+        if (job.firstStep) ckt.rhsPrev = operatingPoint;
         ckt.delta /= newtonFailureCut;
         ckt.order = 1;
         return false;
