@@ -105,12 +105,13 @@ TEST(Switches, FlipAtTheEdgesOfTheirBand) {
 
 // The capacitor rejects the step in which the switch closes, and the shorter one ends inside the band again.
 TEST(Switches, DoNotFlipForARejectedTimePoint) {
-    for (const std::string_view cards : switches) {
-        const DeckResult result = runDeck(
-            txt_format("%s%s\nc1 out 0 100u\nvc control 0 dc 0 pwl(0 0 10 10)\n.tran 1 10 0 0.9", pullUp, cards));
+    for (const double tmax : {0.5, 0.6, 0.7, 0.8}) {
+        TestCircuit circuit(txt_format("%s%s\nc1 out 0 100u\nvc control 0 dc 0 pwl(0 0 10 10)", pullUp, switches[0]));
+        circuit.record("s1", "i");
+        const DeckResult result = circuit.run(txt_format(".tran 1 10 0 %g", tmax));
         ASSERT_TRUE(ranCleanly(result));
-        EXPECT_TRUE(isNear(result, result.plot().at("v(out)", 6.95), 1));
-        EXPECT_TRUE(isNear(result, result.plot().at("v(out)", 8), 0.1, {1e-2}));
+        const auto current = [&](double t) { return t > 7 ? result.plot().at("v(out)", t) / 100 : 0; };
+        EXPECT_TRUE(follows(result, "@s1[i]", current, {0, 1e-9}));
     }
 }
 

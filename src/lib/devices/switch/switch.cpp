@@ -32,10 +32,12 @@ bool closedAt(const SwitchModel& model, double control, bool wasClosed) {
 // The position for the present load. A flip within an iteration makes that go on.
 bool decidePosition(const SwitchModel& model, const SwitchInstance& contact, SimCircuit& ckt) {
     if (has(ckt.mode, Mode::InitJunctions | Mode::Fix)) return contact.startsClosed;
-    const double control = contact.control.voltage(ckt.rhsPrev);
-    if (has(ckt.mode, Mode::InitTran | Mode::Predict))
-        return closedAt(model, control, ckt.state1(contact)[Closed] != 0);
 
+    // A new point begins where the last one ended. The iterate may be that of a rejected point further ahead.
+    if (has(ckt.mode, Mode::Predict)) return ckt.state1(contact)[Closed] != 0;
+
+    const double control = contact.control.voltage(ckt.rhsPrev);
+    if (has(ckt.mode, Mode::InitTran)) return closedAt(model, control, ckt.state1(contact)[Closed] != 0);
     const bool wasClosed = ckt.state0(contact)[Closed] != 0;
     if (has(ckt.mode, Mode::SmallSignal)) return wasClosed;
     const bool closed = closedAt(model, control, wasClosed);
