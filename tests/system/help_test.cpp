@@ -33,15 +33,20 @@ std::set<std::string> commandNames() {
     return names;
 }
 
-// The indented lines that follow the lead-in of a topic, as the browser shows it.
-std::string displayAfter(const std::string& leadIn, const std::string& subject) {
-    const std::string topic = outputOf("help " + subject + "\nq");
-    const std::size_t start = topic.find(leadIn + "\n\n");
+std::string shippedTopics() {
+    return readFile(linesOf(outputOf("echo $sourcepath[2]")).at(0) + "/../helpdir/zarel.txt");
+}
+
+// The indented lines that follow a lead-in in the topic.
+std::string displayAfter(const std::string& leadIn, const std::string& subject, const std::string& topics) {
+    const std::string indent = "TEXT:     ";
+    const std::size_t start = topics.find("SUBJECT: " + subject + '\n');
+    if (start == topics.npos) return "";
+    const std::string topic = topics.substr(start, topics.find("\n\n", start) - start);
+
     std::string text;
-    if (start == topic.npos) return text;
-    for (const std::string& line : linesOf(topic.substr(start + leadIn.size() + 2))) {
-        if (!line.starts_with("    ")) break;
-        text += line.substr(4) + '\n';
+    for (const std::string& line : linesOf(topic.substr(std::min(topic.find(leadIn), topic.size())))) {
+        if (line.starts_with(indent)) text += line.substr(indent.size()) + '\n';
     }
     return text;
 }
@@ -50,12 +55,13 @@ TEST(Help, EveryCommandHasATopicWhoseExampleWorks) {
     // These need a screen or an editor.
     const std::set<std::string> notRun{"plot", "iplot", "edit"};
     const std::set<std::string> notBuiltYet{"asciiplot", "hardcopy", "plorax", "pz", "disto"};
-    writeFile("rc.cir", displayAfter("saved as rc.cir:", "decks"));
+    const std::string topics = shippedTopics();
+    writeFile("rc.cir", displayAfter("saved as rc.cir:", "decks", topics));
 
     const std::set<std::string> names = commandNames();
     EXPECT_EQ(names.size(), 87U);
     for (const std::string& name : names) {
-        const std::string example = displayAfter("Example:", name);
+        const std::string example = displayAfter("Example:", name, topics);
         EXPECT_NE(example, "") << name;
         if (notRun.contains(name) || notBuiltYet.contains(name)) continue;
         const ProgramRun run = runZarel({}, example);
@@ -66,10 +72,9 @@ TEST(Help, EveryCommandHasATopicWhoseExampleWorks) {
 }
 
 TEST(Help, EveryReferenceLeadsToATopic) {
-    const std::string library = linesOf(outputOf("echo $sourcepath[2]")).at(0) + "/..";
     std::set<std::string> subjects;
     std::set<std::string> referred{"main"};
-    for (const std::string& line : linesOf(readFile(library + "/helpdir/zarel.txt"))) {
+    for (const std::string& line : linesOf(shippedTopics())) {
         if (line.starts_with(subjectTag)) subjects.insert(line.substr(subjectTag.size()));
         if (!line.starts_with("SUBTOPIC: ") && !line.starts_with("SEEALSO: ")) continue;
         std::istringstream pairs(line.substr(line.find(' ')));

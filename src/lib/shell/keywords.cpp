@@ -33,8 +33,7 @@ constexpr std::pair<KeywordClass, std::string_view> fixedKeywords[] = {
 };
 
 KeywordTree& treeOf(KeywordClass kind) {
-    // Never destroyed: plots and circuits withdraw their names while the program ends.
-    static auto& trees = *new std::array<KeywordTree, static_cast<int>(KeywordClass::VectorTypes) + 1>;
+    static std::array<KeywordTree, static_cast<int>(KeywordClass::VectorTypes) + 1> trees;
     return trees[static_cast<int>(kind)];
 }
 
