@@ -96,7 +96,7 @@ TEST(Runs, KeepOnlyWhatIsSaved) {
 }
 
 TEST(RunControl, ListsAndDeletesItsEntries) {
-    const std::string badSyntax = "Syntax error parsing breakpoint.\n";
+    const std::string badSyntax = "Syntax error parsing breakpoint specification.\n";
     expectSessions({
         {"stop when a >= 1k when 2 <=b\nstop when a <> b after 7\nstop when a lt 1 when a = 2\nstatus\n",
          "1    stop when a >= 1000 when 2 <= b\n2    stop when a <> b after 7\n3    stop when a < 1 when a = 2\n"},

@@ -80,7 +80,7 @@ std::vector<SaveRequest> ft_collectsaves() {
 void com_stop(const WordChain& args) {
     if (args.empty()) return;
     std::optional<std::vector<Condition>> conditions = parseConditions(args);
-    if (!conditions) return printErr("Syntax error parsing breakpoint.\n");
+    if (!conditions) return printErr("Syntax error parsing breakpoint specification.\n");
     cp_addkword(KeywordClass::Breakpoints, std::to_string(runControl.nextNumber));
     runControl.breakpoints[runControl.nextNumber++] = std::move(*conditions);
 }
