@@ -176,7 +176,7 @@ constexpr CommandRecord table[] = {
     {"reset", com_reset, engine, listed, {}, Intermediate, 0, 0, nullptr,
      ": Terminate a simulation after a breakpoint (formerly 'end')."},
     {"run", com_run, engine, listed, {}, Intermediate, 0, 1, nullptr,
-     "[rawfile] : Run the simulation as given in the input file."},
+     "[rawfile] : Run the simulation as specified in the input file."},
     {"azarel", com_azarel, noEngine, unlisted, each(files), Intermediate, 1, 2, nullptr,
      "file [outfile] : Run a zarel job asynchronously."},
     {"jobs", com_jobs, noEngine, unlisted, {}, Intermediate, 0, 0, nullptr,

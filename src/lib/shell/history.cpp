@@ -39,7 +39,7 @@ MarkedWords newestEvent() {
 
 MarkedWords eventContaining(const std::string& text) {
     if (text.empty()) {
-        printErr("Bad pattern.\n");
+        printErr("Bad pattern specification.\n");
         return {};
     }
     return findEvent(text, [&](const HistoryEvent& event) {
