@@ -106,7 +106,8 @@ TEST(Switches, FlipAtTheEdgesOfTheirBand) {
 // The capacitor rejects the step in which the switch closes, and the shorter one ends inside the band again.
 TEST(Switches, DoNotFlipForARejectedTimePoint) {
     for (const double tmax : {0.5, 0.6, 0.7, 0.8}) {
-        TestCircuit circuit(txt_format("%s%s\nc1 out 0 100u\nvc control 0 dc 0 pwl(0 0 10 10)", pullUp, switches[0]));
+        TestCircuit circuit(txt_format("%s%s\nc1 out 0 100u\nvc control 0 dc 0 pwl(0 0 10 10)\n.options method=gear",
+                                       pullUp, switches[0]));
         circuit.record("s1", "i");
         const DeckResult result = circuit.run(txt_format(".tran 1 10 0 %g", tmax));
         ASSERT_TRUE(ranCleanly(result));

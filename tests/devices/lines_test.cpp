@@ -78,6 +78,18 @@ TEST(LosslessLines, DischargeFromTheirInitialConditions) {
     }
 }
 
+// The peak of the sine lies between two stored points, and rel is too large for it to count as a corner.
+TEST(LossyLine, OvershootsItsHistoryOnlyWithQuadraticInterpolation) {
+    const std::pair<std::string_view, bool> cases[] = {{"", true}, {"lininterp", false}, {"mixedinterp", false}};
+    for (const auto& [option, overshoots] : cases) {
+        const std::string line = lossy(txt_format("r=0 l=250n c=100p len=0.2 rel=3 %s", option));
+        const DeckResult result =
+            TestCircuit(terminated(line, "dc 0 sin(0 1 0.7g)", 50, 50)).run(".tran 0.1n 1.6n 0 0.08n");
+        EXPECT_EQ(std::ranges::max(result.real("v(b)")) > std::ranges::max(result.real("v(a)")) + 1e-9, overshoots)
+            << option;
+    }
+}
+
 TEST(LosslessLine, WithoutDelayIsAWire) {
     const DeckResult result =
         TestCircuit(terminated("t1 a 0 b 0 z0=50 td=0", "dc 0 sin(0 1 1)", 25, 100)).run(".tran 0.1 1");
