@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "engine/device.h"
 #include "engine/stamps.h"
@@ -29,5 +30,8 @@ struct SourceInstance : DeviceInstance {
 
 // The voltage or current source of this name, or null.
 SourceInstance* findSource(const SimCircuit& ckt, Uid name);
+
+// All voltage and current sources.
+std::vector<const SourceInstance*> allSources(const SimCircuit& ckt);
 
 }  // namespace zarel

@@ -21,6 +21,11 @@ constexpr double toDegrees(double radians) {
     return radians / std::numbers::pi * 180;
 }
 
+// The complex amplitude of a sinusoid. The magnitude may be negative.
+inline Complex phasorOf(double magnitude, double degrees) {
+    return magnitude * std::polar(1.0, degrees * std::numbers::pi / 180);
+}
+
 // The digits after the point in printed results; 1 or less stands for 6. The shell variable of this name sets it.
 inline int numdgt = -1;
 

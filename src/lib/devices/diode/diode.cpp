@@ -72,6 +72,7 @@ constinit const DeviceType diodeType{
     .truncError = truncErrorOfCharges<Charge>,
     .loadAc = loadAcFromPz<DIOloadPz>,
     .loadPz = DIOloadPz,
+    .loadDisto = DIOloadDisto,
     .evalNoise = DIOevalNoise,
 };
 

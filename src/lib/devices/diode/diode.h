@@ -72,6 +72,7 @@ void DIOtakeIc(ModelList& models, SimCircuit& ckt);
 ErrorCode DIOloadMatrix(ModelList& models, SimCircuit& ckt);
 ErrorCode DIOconvCheck(ModelList& models, SimCircuit& ckt);
 ErrorCode DIOloadPz(ModelList& models, SimCircuit& ckt, Complex s);
+void DIOloadDisto(ModelList& models, SimCircuit& ckt, DistoTerms& terms);
 void DIOevalNoise(ModelList& models, SimCircuit& ckt, NoiseData& noise);
 
 extern const DeviceType diodeType;

@@ -1,29 +1,29 @@
 // The diode's equations, and the loads that put them into the circuit's.
 #include "devices/diode/diode.h"
+#include "engine/disto_terms.h"
 #include "engine/limiting.h"
 #include "engine/noise_sources.h"
 
 namespace zarel {
+namespace {
 
 // The current has three regions:
 //
 //     vd >= -3 vte    csat (exp(vd / vte) - 1)
 //     vd >= -tbv      -csat (1 + (3 vte / (e vd))^3)    a cubic tail with the exponential's value and slope at -3 vte
 //     breakdown       -csat exp(-(tbv + vd) / vte)
+template <class Number>
+Number idealCurrent(const DiodeInstance& diode, const Number& vd) {
+    if (vd >= -3 * diode.vte) return diode.csat * (TAYexp(vd / diode.vte) - 1);
+    if (diode.tbv == 0 || vd >= -diode.tbv) return -diode.csat * (1 + TAYcube(3 * diode.vte / (ENGeuler * vd)));
+    return -diode.csat * TAYexp(-(diode.tbv + vd) / diode.vte);
+}
+
+}  // namespace
+
 Linearised junctionCurrent(const DiodeInstance& diode, double vd, double gmin) {
-    Linearised junction{.current = gmin * vd, .conductance = gmin};
-    if (vd >= -3 * diode.vte) {
-        const double growth = std::exp(vd / diode.vte);
-        junction += {diode.csat * (growth - 1), diode.csat * growth / diode.vte};
-    } else if (diode.tbv == 0 || vd >= -diode.tbv) {
-        const double ratio = 3 * diode.vte / (vd * ENGeuler);
-        const double tail = ratio * ratio * ratio;
-        junction += {-diode.csat * (1 + tail), diode.csat * 3 * tail / vd};
-    } else {
-        const double growth = std::exp(-(diode.tbv + vd) / diode.vte);
-        junction += {-diode.csat * growth, diode.csat * growth / diode.vte};
-    }
-    return junction;
+    const Taylor1 ideal = idealCurrent(diode, variableP<Taylor1>(vd));
+    return {.current = ideal.value + gmin * vd, .conductance = ideal.d1_p + gmin};
 }
 
 StoredCharge junctionCharge(const DiodeModel& model, const DiodeInstance& diode, double vd, Linearised current) {
@@ -120,6 +120,15 @@ ErrorCode DIOloadPz(ModelList& models, SimCircuit& ckt, Complex s) {
         stampConductance(diode.seriesElements, diode.gspr);
     }
     return Ok;
+}
+
+void DIOloadDisto(ModelList& models, SimCircuit& ckt, DistoTerms& terms) {
+    for (auto [model, diode] : instancesOf<DiodeInstance>(models)) {
+        const auto vd = variableP<Taylor3>(diode.junction().voltage(ckt.rhsPrev));
+        const Taylor3 current = idealCurrent(diode, vd);
+        terms.add(DistoQuantity::Current, diode.junction(), current);
+        terms.add(DistoQuantity::Charge, diode.junction(), model.tt * current + model.depletion.at(diode.czero, vd));
+    }
 }
 
 void DIOevalNoise(ModelList& models, SimCircuit& ckt, NoiseData& noise) {

@@ -3,7 +3,7 @@
 namespace zarel {
 namespace {
 
-constexpr std::array types{&optionsType, &acType, &dcType, &opType, &tranType, &tfType, &noiseType};
+constexpr std::array types{&optionsType, &acType, &dcType, &opType, &tranType, &tfType, &distoType, &noiseType};
 static_assert(types[optionsAnalysis] == &optionsType);
 
 }  // namespace

@@ -11,6 +11,7 @@ extern const AnalysisType dcType;
 extern const AnalysisType opType;
 extern const AnalysisType tranType;
 extern const AnalysisType tfType;
+extern const AnalysisType distoType;
 extern const AnalysisType noiseType;
 
 }  // namespace zarel

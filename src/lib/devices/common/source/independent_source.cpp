@@ -14,8 +14,7 @@ void updateSources(ModelList& models, void (*warnOfMissingDc)(const IndependentS
     for (auto [model, source] : instancesOf<IndependentSource>(models)) {
         if (!source.dc.given) warnOfMissingDc(source);
         if (source.acGiven) source.acMagnitude.defaultTo(1);
-        const double radians = source.acPhase * std::numbers::pi / 180;
-        source.phasor = source.acMagnitude.value * Complex(std::cos(radians), std::sin(radians));
+        source.phasor = phasorOf(source.acMagnitude, source.acPhase);
     }
 }
 
