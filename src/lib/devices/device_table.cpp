@@ -1,12 +1,15 @@
 #include "devices/device_table.h"
 
 #include "devices/arbitrary/arbitrary_source.h"
+#include "devices/bjt/bjt.h"
 #include "devices/capacitor/capacitor.h"
 #include "devices/controlled/controlled_source.h"
 #include "devices/diode/diode.h"
 #include "devices/inductor/inductor.h"
 #include "devices/isource/isource.h"
+#include "devices/jfet/jfet.h"
 #include "devices/ltra/ltra.h"
+#include "devices/mesfet/mesfet.h"
 #include "devices/mutual/mutual.h"
 #include "devices/resistor/resistor.h"
 #include "devices/switch/switch.h"
@@ -23,6 +26,7 @@ namespace {
 constexpr std::array types{
     &urcType,
     &arbitrarySourceType,
+    &bjtType,
     &capacitorType,
     &cccsType,
     &ccvsType,
@@ -31,7 +35,9 @@ constexpr std::array types{
     &inductorType,
     &mutualType,
     &isourceType,
+    &jfetType,
     &ltraType,
+    &mesfetType,
     &resistorType,
     &switchType,
     &tranlineType,

@@ -28,6 +28,7 @@ DepletionLayer::DepletionLayer(double potential, double grading, double fc)
       slope_(grading * atKnee_.capacitance / (potential - knee_)) {}
 
 Taylor3 DepletionLayer::at(double zeroBiasCapacitance, const Taylor3& v) const {
+    if (zeroBiasCapacitance == 0) return 0;
     const auto [charge, capacitance] = at(zeroBiasCapacitance, v.value);
     if (v >= knee_) return TAYchain(v, {charge, capacitance, zeroBiasCapacitance * slope_, 0});
     const double headroom = potential_ - v.value;

@@ -33,7 +33,11 @@ public:
         return {zeroBiasCapacitance * unit.charge, zeroBiasCapacitance * unit.capacitance};
     }
 
-    // The charge with all its derivatives.
+    // The charge with its derivatives.
+    Taylor1 at(double zeroBiasCapacitance, const Taylor1& v) const {
+        const auto [charge, capacitance] = at(zeroBiasCapacitance, v.value);
+        return TAYchain(v, {charge, capacitance, 0, 0});
+    }
     Taylor3 at(double zeroBiasCapacitance, const Taylor3& v) const;
 
 private:
