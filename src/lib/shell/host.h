@@ -37,6 +37,10 @@ struct ShellHost {
 
     void (*afterStatement)() = [] {};
 
+    // Called before the line reader waits. It may do the waiting itself, until the standard input can be read or an
+    // interrupt arrives, and keep a window alive meanwhile.
+    void (*awaitInput)() = [] {};
+
     // Offers the front end a variable that is being set, or unset (no value).
     VariableHome (*offerVariable)(const std::string& name, const ShellValue* value) =
         [](const std::string&, const ShellValue*) { return VariableHome::Shell; };

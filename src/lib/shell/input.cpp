@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "shell/host.h"
 #include "shell/settings.h"
 #include "util/interrupt.h"
 #include "util/scope.h"
@@ -21,6 +22,8 @@ namespace {
 // Returns when the standard input can be read. The interrupt signal is let through only inside ppoll, so that none
 // slips in between the test of its flag and the wait.
 void waitForInput() {
+    shellHost().awaitInput();
+
     sigset_t interrupt;
     sigset_t usual;
     sigemptyset(&interrupt);

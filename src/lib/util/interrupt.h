@@ -16,6 +16,11 @@ struct InterruptFlags {
 
 inline InterruptFlags interruptFlags;
 
+// Whether an interrupt has arrived that the work in progress has yet to act on, by pausing or by unwinding.
+inline bool interruptWaiting() {
+    return interruptFlags.inSimulation ? interruptFlags.interrupted : interruptFlags.pending;
+}
+
 // Abandons the running command. Must not be thrown across the frames of a C library.
 struct Interrupt {};
 
