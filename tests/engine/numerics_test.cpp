@@ -102,7 +102,7 @@ TEST(Meyer, CapacitancesAreContinuousBetweenTheirLimits) {
     const auto capsAt = [](double vgs, double vds) {
         return DEVmeyerCaps(vgs, vgs - vds, von, std::max(vgs - von, 0.0), 0.6, 12);
     };
-    const auto distance = [](MeyerCaps a, MeyerCaps b) {
+    const auto distance = [](MeyerCaps<double> a, MeyerCaps<double> b) {
         return std::hypot(a.cgs - b.cgs, a.cgd - b.cgd, a.cgb - b.cgb);
     };
 

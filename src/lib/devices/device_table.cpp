@@ -10,6 +10,10 @@
 #include "devices/jfet/jfet.h"
 #include "devices/ltra/ltra.h"
 #include "devices/mesfet/mesfet.h"
+#include "devices/mos1/mos1.h"
+#include "devices/mos2/mos2.h"
+#include "devices/mos3/mos3.h"
+#include "devices/mos6/mos6.h"
 #include "devices/mutual/mutual.h"
 #include "devices/resistor/resistor.h"
 #include "devices/switch/switch.h"
@@ -38,6 +42,10 @@ constexpr std::array types{
     &jfetType,
     &ltraType,
     &mesfetType,
+    &mos1Type,
+    &mos2Type,
+    &mos3Type,
+    &mos6Type,
     &resistorType,
     &switchType,
     &tranlineType,

@@ -1,0 +1,135 @@
+// The loads that evaluate a MOSFET level's drain current: the Newton load, and the listing of distortion terms.
+#pragma once
+
+#include "devices/common/mosfet/mos_iteration.h"
+#include "devices/common/mosfet/mos_stamp.h"
+#include "devices/common/mosfet/mosfet.h"
+#include "engine/meyer.h"
+
+namespace zarel {
+
+namespace mosfet {
+
+using enum MosDevice::Terminal;
+using enum MosInstance::Slot;
+
+// The voltages to evaluate the device at: start values, a prediction or the last iterate.
+inline LimitedBias chooseBias(const MosInstance& mos, int type, SimCircuit& ckt) {
+    if (has(ckt.mode, Mode::InitJunctions)) return {startBias(mos, type, mos.tVto, ckt.mode), true};
+    if (isHeldOff(mos, ckt.mode)) return {{}, false};
+    const bool predicts = has(ckt.mode, Mode::InitTran | Mode::Predict);
+    const MosBias next = predicts ? predictedBias(mos, ckt) : solvedBias(mos, type, ckt.rhsPrev);
+    return limitStep(mos, type, next, storedBias(predicts ? ckt.state1(mos) : ckt.state0(mos)), !ckt.oldlimit);
+}
+
+// Stores a junction's charge in its slot. In a transient the junction also carries that charge's current, which is the
+// result.
+inline double chargeJunction(MosInstance& mos, BulkJunction& junction, int slot, double v, SimCircuit& ckt) {
+    junction.capacitance = 0;
+    if (junction.bottomCap == 0 && junction.sidewallCap == 0) return 0;
+
+    double* state = ckt.state0(mos) + slot;
+    const StoredCharge stored = mos.depletionCharge(junction, v);
+    junction.capacitance = stored.capacitance;
+    state[0] = stored.charge;
+    state[1] = 0;
+    if (has(ckt.mode, Mode::Tran)) {
+        junction.conductance += DEVintegrateCharge(ckt, stored.capacitance, mos.stateBase + slot).conductance;
+        junction.current += state[1];
+    }
+    return state[1];
+}
+
+// One of the three capacitors from the gate to the other terminals.
+struct GateCapacitor {
+    MosInstance::Slot charge;
+    double half;         // of its Meyer capacitance, F
+    double overlap;      // F
+    double voltage;      // V
+    double lastVoltage;  // at the last time point, V
+};
+
+// Meyer's model gives capacitances only. So over a time step a charge grows by the step of its voltage times the mean
+// of the capacitances at both ends.
+inline Linearised chargeGate(const MosInstance& mos, const GateCapacitor& capacitor, SimCircuit& ckt) {
+    const int q = capacitor.charge;
+    double* now = ckt.state0(mos);
+    now[q - 1] = capacitor.half;
+    if (!has(ckt.mode, Mode::Tran)) {
+        now[q] = capacitor.voltage * (2 * capacitor.half + capacitor.overlap);
+        now[q + 1] = 0;
+        return {};
+    }
+
+    const double* last = ckt.state1(mos);
+    const double capacitance = capacitor.half + last[q - 1] + capacitor.overlap;
+    now[q] = has(ckt.mode, Mode::InitTran | Mode::Predict)
+                 ? DEVpredictState(ckt, mos.stateBase + q)
+                 : last[q] + (capacitor.voltage - capacitor.lastVoltage) * capacitance;
+    if (has(ckt.mode, Mode::InitTran)) return {};
+
+    const double conductance = DEVintegrateCharge(ckt, capacitance, mos.stateBase + q).conductance;
+    return {.current = now[q + 1], .conductance = conductance};
+}
+
+inline void addGateCharges(MosTangent& tangent, const MosInstance& mos, const MosBias& bias,
+                           const Channel<Taylor1>& channel, SimCircuit& ckt) {
+    if (mos.coxt == 0 && mos.covs == 0 && mos.covd == 0 && mos.covb == 0) return;
+
+    const MosBias forward = bias.forward();
+    auto [cgs, cgd, cgb] = DEVmeyerCaps(forward.vgs, forward.vgd(), channel.von, channel.vdsat, mos.tPhi, mos.coxt);
+    if (mos.mode < 0) std::swap(cgs, cgd);
+
+    const MosBias last = storedBias(ckt.state1(mos));
+    const auto add = [&](MosDevice::Terminal terminal, const GateCapacitor& capacitor) {
+        tangent.addBranch(Gate, terminal, chargeGate(mos, capacitor, ckt), capacitor.voltage);
+    };
+    add(Source, {Qgs, cgs, mos.covs, bias.vgs, last.vgs});
+    add(Drain, {Qgd, cgd, mos.covd, bias.vgd(), last.vgd()});
+    add(Bulk, {Qgb, cgb, mos.covb, bias.vgb(), last.vgb()});
+}
+
+// Lists the channel, the gate charges and the junctions of one instance.
+void addDistoTerms(DistoTerms& terms, const MosInstance& mos, int type, const MosBias& bias,
+                   const Channel<Taylor3>& channel);
+
+}  // namespace mosfet
+
+template <class Instance>
+[[gnu::flatten]] ErrorCode MOSloadMatrix(ModelList& models, SimCircuit& ckt) {
+    using namespace mosfet;
+    const bool storesCharge = has(ckt.mode, Mode::Tran | Mode::TranOp | Mode::SmallSignal);
+    for (auto [model, mos] : instancesOf<Instance>(models)) {
+        const auto [bias, limited] = chooseBias(mos, model.type, ckt);
+        if (limited) ckt.markUnconverged(mos);
+        storeBias(ckt.state0(mos), bias);
+
+        // The currents.
+        evaluateJunctions(mos, bias, ckt.gmin);
+        const Channel<Taylor1> channel = drainCurrent(model, mos, ChannelVoltages<Taylor1>(bias.forward()), ckt);
+        recordChannel(mos, model.type, bias, channel);
+
+        // The charges, and in a transient their currents.
+        MosTangent tangent;
+        if (storesCharge) {
+            mos.cd -= chargeJunction(mos, mos.drainJunction, Qbd, bias.vbd(), ckt);
+            chargeJunction(mos, mos.sourceJunction, Qbs, bias.vbs, ckt);
+            addGateCharges(tangent, mos, bias, channel, ckt);
+        }
+
+        tangent.addOperatingPoint(mos, bias, channel.ids.value, ckt.gmin);
+        tangent.stamp(mos, model.type, ckt.rhs);
+    }
+    return Ok;
+}
+
+template <class Instance>
+void MOSloadDisto(ModelList& models, SimCircuit& ckt, DistoTerms& terms) {
+    for (auto [model, mos] : instancesOf<Instance>(models)) {
+        const MosBias bias = solvedBias(mos, model.type, ckt.rhsPrev);
+        const Channel<Taylor3> channel = drainCurrent(model, mos, ChannelVoltages<Taylor3>(bias.forward()), ckt);
+        mosfet::addDistoTerms(terms, mos, model.type, bias, channel);
+    }
+}
+
+}  // namespace zarel

@@ -1,0 +1,37 @@
+// The equations of the level-1 MOSFET.
+#include "devices/common/mosfet/mosfet_load.h"
+#include "devices/mos1/mos1.h"
+
+namespace zarel {
+
+void deriveModel(Mos1Model& model) {
+    if (model.cox != 0 && !model.kp.given) model.u0.defaultTo(defaultMobility);
+    model.kp.defaultTo(model.cox != 0 ? model.u0 * squareCentimetre * model.cox : defaultKp);
+}
+
+void deriveInstance(const Mos1Model& model, Mos1Instance& mos) {
+    mos.beta = mos.gainFactor(model.kp);
+}
+
+template <class Number>
+Channel<Number> drainCurrent(const Mos1Model& model, const Mos1Instance& mos, const ChannelVoltages<Number>& v,
+                             const SimOptions&) {
+    const Number von = mos.vbi + model.gamma * linearDepletionRoot(mos, v.vbs);
+    const Number overdrive = v.vgs - von;
+    if (overdrive <= 0) return {.von = von.value};
+
+    // Beyond saturation the channel itself sees only the saturation voltage.
+    const Number vds = overdrive <= v.vds ? overdrive : v.vds;
+    const Number ids = mos.beta * (1 + model.lambda * v.vds) * vds * (overdrive - 0.5 * vds);
+    return {.ids = ids, .von = von.value, .vdsat = overdrive.value};
+}
+
+ErrorCode MOS1loadMatrix(ModelList& models, SimCircuit& ckt) {
+    return MOSloadMatrix<Mos1Instance>(models, ckt);
+}
+
+void MOS1loadDisto(ModelList& models, SimCircuit& ckt, DistoTerms& terms) {
+    MOSloadDisto<Mos1Instance>(models, ckt, terms);
+}
+
+}  // namespace zarel
