@@ -146,6 +146,17 @@ TEST(LossyLine, RestsAtItsOperatingPoint) {
     }
 }
 
+// Without storage a line is the same two-port at every frequency and every time: open, it gives 1 / cosh(sqrt(r g)
+// len).
+TEST(RgLine, DividesAlikeInEveryAnalysis) {
+    TestCircuit circuit("vs a 0 dc 1 ac 1\n" + lossy("r=1 g=1 len=1"));
+    for (const std::string_view analysis : {".op", ".ac dec 1 1k 1g", ".tran 1n 10n"}) {
+        const DeckResult result = circuit.run(analysis);
+        ASSERT_TRUE(ranCleanly(result));
+        EXPECT_TRUE(follows(result, "v(b)", [](double) { return 1 / std::cosh(1); }, {1e-9})) << analysis;
+    }
+}
+
 // The values are those of the inverse Laplace transform.
 TEST(RlcLine, PassesAStepWithEveryInterpolation) {
     for (const std::string_view option : {"", " lininterp", " mixedinterp", " nosteplimit"}) {
@@ -170,6 +181,7 @@ TEST(RlcLine, SettlesAtItsResistance) {
     for (const auto& [cards, analysis, voltage, tolerance] : cases) {
         const DeckResult result = TestCircuit(cards).run(analysis);
         ASSERT_TRUE(ranCleanly(result));
+        EXPECT_TRUE(std::ranges::all_of(result.real("v(b)"), [](double v) { return std::isfinite(v); })) << cards;
         EXPECT_TRUE(isNear(result, result.value("v(b)"), voltage, {0, tolerance}));
     }
 }
