@@ -160,6 +160,19 @@ TEST(Determinant, KnownValues) {
     EXPECT_NEAR(determinantOf(*factored(fromRows({{0, 2}, {3, 0}}))).real(), -6, 1e-9);
     EXPECT_EQ(determinantOf(*factored({})), Complex(1));
 
+    // The binary form: an exact power of two counts one lower, and a zero imaginary part counts as 2^0.
+    const struct {
+        double value;
+        double mantissa;
+        int exponent;
+    } singles[] = {{8, 2, 2}, {0.75, 1.5, -1}, {10, 1.25, 3}, {0.11, 0.88, -3}, {-3, -1.5, 1}};
+    for (const auto& [value, mantissa, exponent] : singles) {
+        const Determinant determinant = MATdeterminant(*factored(fromRows({{value}})));
+        EXPECT_NEAR(determinant.real, mantissa, 1e-12) << value;
+        EXPECT_EQ(determinant.imag, 0) << value;
+        EXPECT_EQ(determinant.exponent, exponent) << value;
+    }
+
     System tridiagonal = ladder(1000);
     tridiagonal.add(1000, 1000, 1);
     const Determinant thousandAndOne = MATdeterminant(*factored(tridiagonal));
