@@ -113,6 +113,33 @@ TEST(Transient, GivesUpWhereTheSolutionEnds) {
     EXPECT_TRUE(result.plot().closed);
 }
 
+// The state vectors hold a point that a run left behind only after a pause or a failure.
+TEST(Transient, StateTellsWhetherARunStoppedShortOfItsEnd) {
+    const std::string tankDeck = "c1 1 0 1u ic=1\nl1 1 0 1m\n.tran 1u 20u 0 1u uic\n";
+    const std::string dead = "i1 0 1 pwl(0 1 2 -1)\nb1 1 0 i=v(1)*v(1)\n.nodeset v(1)=1\n";
+    const struct {
+        std::string deck;
+        int pauseAt;
+        ErrorCode code;
+        AnalysisState state;
+    } cases[] = {
+        {tankDeck, 0, Ok, AnalysisState::Settled},
+        {tankDeck, 3, Pause, AnalysisState::Interrupted},
+        {dead + ".tran 0.1 1.9", 0, TimestepTooSmall, AnalysisState::Interrupted},
+        {"r1 1 0 1k\nb1 1 0 i=v(1)*v(1)+1\n.options gminsteps=0\n.op", 0, IterationLimit, AnalysisState::Interrupted},
+    };
+    for (const auto& [deck, pauseAt, code, state] : cases) {
+        SCOPED_TRACE(deck);
+        TestCircuit circuit(deck);
+        circuit.pauseWhen([pauseAt](int test) { return test == pauseAt; });
+        EXPECT_EQ(circuit.run().code, code);
+        EXPECT_EQ(circuit.circuit().analysisState, state);
+        if (code != Pause) continue;
+        ASSERT_TRUE(ranCleanly(circuit.resume()));
+        EXPECT_EQ(circuit.circuit().analysisState, AnalysisState::Settled);
+    }
+}
+
 TEST(Breakpoints, CloseTimesMergeAndTheFinalTimeStays) {
     TestCircuit circuit("");
     SimCircuit& ckt = circuit.circuit();

@@ -78,6 +78,10 @@ struct JobFailure {
     std::string text;
 };
 
+// Whether the state vectors hold a time point that a run has left behind. Devices answer the currents of their
+// charges only then: a transient run that paused or failed, or source stepping that failed.
+enum class AnalysisState { Settled = 0, Interrupted = 8 };
+
 // The current job has paused.
 struct PausedRun {
     const SimTask* task;
@@ -115,6 +119,7 @@ struct SimCircuit : SimOptions {
     Mode mode = Mode::None;
     AnalysisJob* currentJob = nullptr;  // the one that runs, or ran last
     std::optional<PausedRun> paused;
+    AnalysisState analysisState = AnalysisState::Settled;
     double vt = ENGvtNominal;  // thermal voltage at `temp`, V
     double omega = 0;          // rad/s
     double sourceFactor = 1;   // scales the independent sources during source stepping

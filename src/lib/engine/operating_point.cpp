@@ -47,6 +47,7 @@ ErrorCode stepSources(SimCircuit& ckt, Mode kind) {
         const ErrorCode error = NUMnewton(ckt, ckt.itl1);
         ckt.enterMode(kind | Mode::Float);
         if (error) {
+            ckt.analysisState = AnalysisState::Interrupted;
             report(Severity::Warning, "source stepping failed");
             return error;
         }

@@ -19,6 +19,7 @@ std::vector<AnalysisJob*> jobsInRunningOrder(const SimTask& task) {
 ErrorCode rebuild(SimCircuit& ckt) {
     ckt.time = 0;
     ckt.delta = 0;
+    ckt.analysisState = AnalysisState::Settled;
     CKTunbuild(ckt);
     if (const ErrorCode error = CKTbuild(ckt)) return error;
     return CKTupdateTemps(ckt);

@@ -197,6 +197,17 @@ ErrorCode findNextPoint(SimCircuit& ckt, TranJob& job) {
     }
 }
 
+// Accepts points and finds the next ones until the run ends or pauses. A resumed run has no point to accept yet.
+ErrorCode stepToTheEnd(SimCircuit& ckt, TranJob& job, bool hasPoint) {
+    if (const ErrorCode error = hasPoint ? Ok : findNextPoint(ckt, job)) return error;
+    while (true) {
+        if (const ErrorCode error = acceptPoint(ckt, job)) return error;
+        if (ckt.tstop - ckt.time < ckt.minBreak) return Ok;
+        if (frontEnd().OUTcheckPause()) return Pause;
+        if (const ErrorCode error = findNextPoint(ckt, job)) return error;
+    }
+}
+
 ErrorCode TRANrun(SimCircuit& ckt, bool restart) {
     auto& job = currentJobOf<TranJob>(ckt);
     RunStatistics& stats = ckt.stats;
@@ -207,12 +218,9 @@ ErrorCode TRANrun(SimCircuit& ckt, bool restart) {
         stats.transolvetime += stats.solvetime - before.solvetime;
     });
 
-    ErrorCode error = restart ? start(ckt, job) : findNextPoint(ckt, job);
-    for (; !error; error = findNextPoint(ckt, job)) {
-        if (const ErrorCode acceptError = acceptPoint(ckt, job)) return acceptError;
-        if (ckt.tstop - ckt.time < ckt.minBreak) return Ok;
-        if (frontEnd().OUTcheckPause()) return Pause;
-    }
+    if (const ErrorCode error = restart ? start(ckt, job) : Ok) return error;
+    const ErrorCode error = stepToTheEnd(ckt, job, restart);
+    ckt.analysisState = error ? AnalysisState::Interrupted : AnalysisState::Settled;
     return error;
 }
 
