@@ -14,6 +14,17 @@ using testing::HasSubstr;
 
 constexpr std::string_view badRawfile = "Error: bad rawfile\n";
 
+struct Loaded {
+    std::vector<PlotRef> plots;
+    std::string messages;  // on the standard error, where the reader prints whatever the shell's redirections
+};
+
+Loaded readWithMessages(const std::string& file) {
+    testing::internal::CaptureStderr();
+    std::vector<PlotRef> plots = rawfile_read(file);
+    return {std::move(plots), testing::internal::GetCapturedStderr()};
+}
+
 // The tests that hold for both values of the variable `filetype`.
 class RawFormats : public ResultsTest, public testing::WithParamInterface<std::string> {
 protected:
@@ -34,7 +45,8 @@ TEST_P(RawFormats, KeepLengthsAndShapesWithAndWithoutPadding) {
     com_write({"f"});
     cp_remvar("appendwrite");
 
-    const std::vector<PlotRef> plots = rawfile_read("f");
+    const auto [plots, messages] = readWithMessages("f");
+    EXPECT_EQ(messages, "");
     ASSERT_EQ(plots.size(), 2);
     for (const PlotRef& plot : plots) {
         ASSERT_THAT(namesOf(plot->vectors), ElementsAre("long", "matrix", "short"));
@@ -58,16 +70,15 @@ TEST_P(RawFormats, CutAnywhereGiveOnlyTrueValues) {
     for (std::size_t size = 0; size <= whole.size(); ++size) {
         SCOPED_TRACE(size);
         writeFile("cut", whole.substr(0, size));
-        const Capture errors(cp_errorstream);
+        const auto [plots, messages] = readWithMessages("cut");
         std::size_t points = 0;
-        for (const PlotRef& plot : rawfile_read("cut")) {
+        for (const PlotRef& plot : plots) {
             const VectorRef z = plot->vectors.find("z");
             if (!z) continue;
             ASSERT_THAT(z->data.complex(), testing::ElementsAreArray(std::span(values).first(z->length())));
             ASSERT_EQ(plot->scale()->length(), z->length());
             points += z->length();
         }
-        const std::string messages = errors.text();
         ASSERT_EQ(messages.find(badRawfile), messages.rfind(badRawfile));
         ASSERT_TRUE(points % values.size() == 0 || messages == badRawfile);
         ASSERT_TRUE(size < section.size() || points >= values.size() || txt_contains("load aborted", messages));
@@ -92,6 +103,7 @@ TEST_F(RawFiles, SurviveLoadWriteLoad) {
         "\tinf,-2.000000000000000e+00\n\n"
         " 1\t2.000000000000000e+00,0.000000000000000e+00\n\t6.000000000000000e+00,0.000000000000000e+00\n"
         "\tnan,-inf\n\n";
+    testing::internal::CaptureStderr();
     com_load({"\"by hand\""});
     com_write({"first", "v(7)"});  // both scales come along
     EXPECT_EQ(readFile("first"), written);
@@ -100,7 +112,7 @@ TEST_F(RawFiles, SurviveLoadWriteLoad) {
     EXPECT_EQ(readFile("second"), written);
     EXPECT_THAT(out.text(), testing::StartsWith("Loading raw data file (\"by hand\") . . . done.\n"
                                                 "Title:  made by hand\nName: AC test\nDate: today\n\nHere are the"));
-    EXPECT_EQ(err.text(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr() + err.text(), "");
 }
 
 TEST_F(RawFiles, GetASectionForEachPlotAndMarkItWrittenOnlyOnSuccess) {
@@ -150,17 +162,19 @@ TEST_F(RawFiles, WithHostileHeadersKeepTheEarlierSection) {
         {values, 1},
         {"bogus value\n", 0, "Error: strange line in rawfile;\n\t\"value\"\nload aborted.\n"},
     };
+    const std::FILE* const shellErrors = cp_errorstream;
     for (const auto& [rest, plots, message] : cases) {
         SCOPED_TRACE(rest);
         writeFile("f", good + variable + values + good + rest);
-        const Capture errors(cp_errorstream);
-        const std::vector<PlotRef> loaded = rawfile_read("f");
+        const auto [loaded, messages] = readWithMessages("f");
         EXPECT_EQ(loaded.size(), plots);
-        EXPECT_EQ(errors.text(), message);
+        EXPECT_EQ(messages, message);
+        EXPECT_EQ(cp_errorstream, shellErrors);
         for (const PlotRef& plot : loaded) {
             for (const VectorRef& vector : plot->vectors) EXPECT_THAT(reals(*vector), ElementsAre(1));
         }
     }
+    EXPECT_EQ(err.text(), "");
 }
 
 TEST_F(RawFiles, OfRunsAreCompleteAtEveryCheckpoint) {

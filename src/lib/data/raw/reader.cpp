@@ -12,6 +12,7 @@
 #include "shell/host.h"
 #include "shell/line.h"
 #include "shell/variables.h"
+#include "util/scope.h"
 
 namespace zarel {
 namespace {
@@ -271,6 +272,12 @@ std::vector<PlotRef> rawfile_read(const std::string& file) {
         printSystemError(file);
         return {};
     }
+
+    // What the file says goes to the terminal, whatever the command's redirections.
+    const ScopedValue input(cp_inputstream, stdin);
+    const ScopedValue output(cp_outputstream, stdout);
+    const ScopedValue errors(cp_errorstream, stderr);
+
     Reader reader{.input = RawInputStream(std::move(stream))};
     const Outcome outcome = readSections(reader);
     if (reader.input.error()) {

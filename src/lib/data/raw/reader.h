@@ -12,7 +12,8 @@
 namespace zarel {
 
 // The plots of the file in file order, not linked yet. A damaged file gives the sections and whole points that
-// precede the damage; one that is no raw data file gives nothing.
+// precede the damage; one that is no raw data file gives nothing. While the file is read, the shell's streams are the
+// standard ones.
 std::vector<PlotRef> rawfile_read(const std::string& file);
 
 // Prints a note when the words, of which there is at least one, name another version than the simulator's.
