@@ -84,6 +84,22 @@ TEST(Results, StayInStepWhenASavedParameterHasNoValue) {
     const ProgramRun run = runCommands("set filetype=binary\nsave v(1) @nosuch[x] @r1[resistance]\nrun f", {"deck"});
     EXPECT_EQ(run.err, "Warning: no value for @nosuch[x]; 0 recorded\n");
     EXPECT_THAT(binaryValues("f"), testing::ElementsAre(1, 0, 1, 0, 0, 0, 1000, 0, 2, 0, 1, 0, 0, 0, 1000, 0));
+
+    // With every output saved, each column still holds its own node: frequency, v(1), v(2), the source's current.
+    runCommands("set filetype=binary\nsave all @nosuch[x]\nrun g", {"deck"});
+    const std::vector<double> values = binaryValues("g");
+    ASSERT_EQ(values.size(), 2 * 5 * 2);
+    for (std::size_t point = 0; point < 2; ++point) {
+        const double* row = &values[point * 10];
+        const Complex v2 = 1.0 / Complex(1, twoPi * row[0] * 1e-3);
+        const Complex expected[] = {row[0], 1, v2, -(1.0 - v2) / 1e3, 0};
+        EXPECT_EQ(row[0], static_cast<double>(point + 1));
+        for (std::size_t column = 0; column < 5; ++column) {
+            const Complex value(row[2 * column], row[2 * column + 1]);
+            EXPECT_LT(std::abs(value - expected[column]), 1e-12 * std::max(1.0, std::abs(expected[column])))
+                << point << " " << column;
+        }
+    }
 }
 
 TEST(Results, FailOnAFullDisk) {
