@@ -8,6 +8,7 @@
 #include "devices/inductor/inductor.h"
 #include "devices/isource/isource.h"
 #include "devices/jfet/jfet.h"
+#include "devices/korm1/korm1.h"
 #include "devices/ltra/ltra.h"
 #include "devices/mesfet/mesfet.h"
 #include "devices/mos1/mos1.h"
@@ -40,6 +41,7 @@ constexpr std::array types{
     &mutualType,
     &isourceType,
     &jfetType,
+    &korm1Type,
     &ltraType,
     &mesfetType,
     &mos1Type,

@@ -77,6 +77,17 @@ inline LimitedBias limitStep(const MosDevice& device, int type, const MosBias& n
     return {bias, limited};
 }
 
+// The voltages to evaluate the device at: start values, a prediction or the last iterate. `vto` is the threshold with
+// the sign that it has on the card.
+inline LimitedBias chooseBias(const MosDevice& device, int type, double vto, SimCircuit& ckt) {
+    if (has(ckt.mode, Mode::InitJunctions)) return {startBias(device, type, vto, ckt.mode), true};
+    if (isHeldOff(device, ckt.mode)) return {{}, false};
+    const bool predicts = has(ckt.mode, Mode::InitTran | Mode::Predict);
+    const MosBias next = predicts ? predictedBias(device, ckt) : solvedBias(device, type, ckt.rhsPrev);
+    const MosBias old = storedBias(predicts ? ckt.state1(device) : ckt.state0(device));
+    return limitStep(device, type, next, old, !ckt.oldlimit);
+}
+
 // exp(v / vt), kept below the largest double.
 inline double junctionGrowth(double v, double vt) {
     constexpr double largestExponent = 709;

@@ -13,15 +13,6 @@ namespace mosfet {
 using enum MosDevice::Terminal;
 using enum MosInstance::Slot;
 
-// The voltages to evaluate the device at: start values, a prediction or the last iterate.
-inline LimitedBias chooseBias(const MosInstance& mos, int type, SimCircuit& ckt) {
-    if (has(ckt.mode, Mode::InitJunctions)) return {startBias(mos, type, mos.tVto, ckt.mode), true};
-    if (isHeldOff(mos, ckt.mode)) return {{}, false};
-    const bool predicts = has(ckt.mode, Mode::InitTran | Mode::Predict);
-    const MosBias next = predicts ? predictedBias(mos, ckt) : solvedBias(mos, type, ckt.rhsPrev);
-    return limitStep(mos, type, next, storedBias(predicts ? ckt.state1(mos) : ckt.state0(mos)), !ckt.oldlimit);
-}
-
 // Stores a junction's charge in its slot. In a transient the junction also carries that charge's current, which is the
 // result.
 inline double chargeJunction(MosInstance& mos, BulkJunction& junction, int slot, double v, SimCircuit& ckt) {
@@ -100,7 +91,7 @@ template <class Instance>
     using namespace mosfet;
     const bool storesCharge = has(ckt.mode, Mode::Tran | Mode::TranOp | Mode::SmallSignal);
     for (auto [model, mos] : instancesOf<Instance>(models)) {
-        const auto [bias, limited] = chooseBias(mos, model.type, ckt);
+        const auto [bias, limited] = chooseBias(mos, model.type, mos.tVto, ckt);
         if (limited) ckt.markUnconverged(mos);
         storeBias(ckt.state0(mos), bias);
 

@@ -1,0 +1,202 @@
+#include "devices/common/korm/korm_device.h"
+
+#include "devices/common/mosfet/mos_stamp.h"
+
+namespace zarel {
+
+using enum MosDevice::Terminal;
+using enum KormInstance::Slot;
+
+namespace {
+
+constexpr double leastSaturationCurrent = 1e-15;  // A
+
+// The capacitances of the gate, drain and source charges, with the overlaps and junctions, to the gate, drain and
+// source with the bulk held. The bulk charge is the negative of the three.
+struct TerminalCapacitances {
+    static constexpr std::array terminals{Gate, Drain, Source};
+
+    double c[3][3]{};  // by charge and by voltage, in the order of `terminals`
+
+    // Stamped as currents from each terminal to the bulk.
+    template <class Number>
+    void addTo(MosAdmittances<Number>& admittances, Number scale) const {
+        for (int charge = 0; charge < 3; ++charge) {
+            for (int voltage = 0; voltage < 3; ++voltage) {
+                admittances.addControlled(terminals[charge], Bulk, terminals[voltage], Bulk, scale * c[charge][voltage]);
+            }
+        }
+    }
+};
+
+struct Overlaps {
+    double drain, source, bulk;  // F
+};
+
+// From the transcapacitances that a load has stored.
+TerminalCapacitances terminalCapacitances(const double* state, Overlaps overlap) {
+    const double cggb = state[Cggb], cgdb = state[Cgdb], cgsb = state[Cgsb];
+    const double cbgb = state[Cbgb], cbdb = state[Cbdb], cbsb = state[Cbsb];
+    const double cdgb = state[Cdgb], cddb = state[Cddb], cdsb = state[Cdsb];
+    return {{
+        {cggb + overlap.drain + overlap.source + overlap.bulk, cgdb - overlap.drain, cgsb - overlap.source},
+        {cdgb - overlap.drain, cddb + state[Capbd] + overlap.drain, cdsb},
+        {-(cggb + cbgb + cdgb + overlap.source), -(cgdb + cbdb + cddb),
+         state[Capbs] + overlap.source - (cgsb + cbsb + cdsb)},
+    }};
+}
+
+// The slopes of a charge by the gate, drain and source potentials, from its derivatives in the orientation of the
+// evaluation.
+struct ChargeSlopes {
+    double gate, drain, source;
+
+    ChargeSlopes operator-() const { return {-gate, -drain, -source}; }
+    ChargeSlopes operator+(const ChargeSlopes& other) const {
+        return {gate + other.gate, drain + other.drain, source + other.source};
+    }
+};
+
+ChargeSlopes slopesOf(const Taylor1& charge, int mode) {
+    const double byActingSource = -(charge.d1_p + charge.d1_q + charge.d1_r);
+    if (mode > 0) return {charge.d1_p, charge.d1_r, byActingSource};
+    return {charge.d1_p, byActingSource, charge.d1_r};
+}
+
+void storeSlopes(double* state, int first, const ChargeSlopes& slopes) {
+    state[first] = slopes.gate;
+    state[first + 1] = slopes.drain;
+    state[first + 2] = slopes.source;
+}
+
+StoredCharge junctionCharge(KormInstance& device, BulkJunction& junction, double v) {
+    const StoredCharge stored = device.depletionCharge(junction, v);
+    junction.capacitance = stored.capacitance;
+    return stored;
+}
+
+}  // namespace
+
+ErrorCode KORMprepare(SparseMatrix& matrix, ModelList& models, SimCircuit& ckt) {
+    for (auto [model, device] : instancesOf<KormInstance>(models)) {
+        constexpr double defaultSize = 5e-6;  // m
+        device.l.defaultTo(defaultSize);
+        device.w.defaultTo(defaultSize);
+        const SeriesResistance drain{model.rsh * device.nrd, "drain"};
+        const SeriesResistance source{model.rsh * device.nrs, "source"};
+        if (const ErrorCode error = prepareMosDevice(matrix, ckt, device, drain, source, KormInstance::SlotCount)) {
+            return error;
+        }
+    }
+    return Ok;
+}
+
+void completeKormModel(KormModel& model) {
+    model.pb.value = std::max<double>(model.pb, kormLeastPotential);
+    model.pbsw.value = std::max<double>(model.pbsw, kormLeastPotential);
+    constexpr double oxidePermittivity = 3.453e-13;  // F/cm
+    model.cox = model.tox != 0 ? oxidePermittivity / (model.tox * 1e-4) : 0;
+}
+
+std::optional<EffectiveSize> effectiveSize(std::string_view tag, const KormModel& model, const KormInstance& device) {
+    const EffectiveSize size{model.leff(device.l), model.weff(device.w)};
+    const auto refuse = [&](std::string_view what) {
+        report(Severity::Fatal, "%s: mosfet %s, model %s: Effective channel %s <=0", tag, device.name, model.name,
+               what);
+        return std::nullopt;
+    };
+    if (size.leff <= 0) return refuse("length");
+    if (size.weff <= 0) return refuse("width");
+    return size;
+}
+
+void updateKormJunctions(const KormModel& model, KormInstance& device) {
+    const auto update = [&](BulkJunction& junction, double area, double perimeter) {
+        junction.isat = std::max(model.js * area, leastSaturationCurrent);
+        junction.vcrit = criticalVoltage(device.vt, junction.isat);
+        junction.bottomCap = model.cj * area;
+        junction.sidewallCap = model.cjsw * perimeter;
+    };
+    update(device.drainJunction, device.ad, device.pd);
+    update(device.sourceJunction, device.as, device.ps);
+    device.bottomLayer = DepletionLayer(model.pb, model.mj, 0);
+    device.sidewallLayer = DepletionLayer(model.pbsw, model.mjsw, 0);
+
+    device.covs = model.cgso * device.w;
+    device.covd = model.cgdo * device.w;
+    device.covb = model.cgbo * model.leff(device.l);
+}
+
+void korm::chargeTerminals(MosTangent& tangent, KormInstance& device, const MosBias& bias,
+                           const KormChannel<Taylor1>& channel, SimCircuit& ckt) {
+    double* state = ckt.state0(device);
+
+    // The channel's charges on the terminals of the instance.
+    const ChargeSlopes gate = slopesOf(channel.qg, device.mode);
+    const ChargeSlopes bulk = slopesOf(channel.qb, device.mode);
+    const ChargeSlopes actingDrain = slopesOf(channel.qd, device.mode);
+    const ChargeSlopes actingSource = -(gate + bulk + actingDrain);
+    const double qActingSource = -(channel.qg.value + channel.qb.value + channel.qd.value);
+    const bool forward = device.mode > 0;
+    double qg = channel.qg.value;
+    double qb = channel.qb.value;
+    double qd = forward ? channel.qd.value : qActingSource;
+    storeSlopes(state, Cggb, gate);
+    storeSlopes(state, Cbgb, bulk);
+    storeSlopes(state, Cdgb, forward ? actingDrain : actingSource);
+
+    const StoredCharge bulkSource = junctionCharge(device, device.sourceJunction, bias.vbs);
+    const StoredCharge bulkDrain = junctionCharge(device, device.drainJunction, bias.vbd());
+    state[Qbs] = bulkSource.charge;
+    state[Qbd] = bulkDrain.charge;
+    state[Capbs] = bulkSource.capacitance;
+    state[Capbd] = bulkDrain.capacitance;
+    if (!has(ckt.mode, Mode::Tran)) return;
+
+    // With the overlaps and the junctions, as the terminals hold them.
+    qg += device.covd * bias.vgd() + device.covs * bias.vgs + device.covb * bias.vgb();
+    qb += bulkSource.charge + bulkDrain.charge - device.covb * bias.vgb();
+    qd -= device.covd * bias.vgd() + bulkDrain.charge;
+    state[Qg] = qg;
+    state[Qb] = qb;
+    state[Qd] = qd;
+
+    // Their currents, and what the voltages of this iterate add to them.
+    const double ig = integrate(ckt, device, Qg, 0).current;
+    const double ib = integrate(ckt, device, Qb, 0).current;
+    const double id = integrate(ckt, device, Qd, 0).current;
+    const double ag0 = ckt.integCoef[0];
+    const TerminalCapacitances caps = terminalCapacitances(state, {device.covd, device.covs, device.covb});
+    caps.addTo<double>(tangent, ag0);
+    const double aboveBulk[3] = {bias.vgb(), -bias.vbd(), -bias.vbs};
+    const double currents[3] = {ig, id, -(ig + ib + id)};
+    for (int charge = 0; charge < 3; ++charge) {
+        double fixed = currents[charge];
+        for (int voltage = 0; voltage < 3; ++voltage) fixed -= ag0 * caps.c[charge][voltage] * aboveBulk[voltage];
+        tangent.addCurrent(TerminalCapacitances::terminals[charge], Bulk, fixed);
+    }
+}
+
+void korm::storeOperatingPoint(double* state, const KormInstance& device) {
+    state[Cd] = device.cd;
+    state[Cbs] = device.sourceJunction.current;
+    state[Cbd] = device.drainJunction.current;
+    state[Gm] = device.gm;
+    state[Gds] = device.gds;
+    state[Gmbs] = device.gmbs;
+    state[Gbd] = device.drainJunction.conductance;
+    state[Gbs] = device.sourceJunction.conductance;
+}
+
+ErrorCode KORMloadPz(ModelList& models, SimCircuit& ckt, Complex s) {
+    for (auto [model, device] : instancesOf<KormInstance>(models)) {
+        MosAdmittances<Complex> admittances;
+        admittances.addConductances(device);
+        const Overlaps overlap{device.gdOverlapCap, device.gsOverlapCap, device.gbOverlapCap};
+        terminalCapacitances(ckt.state0(device), overlap).addTo(admittances, s);
+        admittances.stamp(device);
+    }
+    return Ok;
+}
+
+}  // namespace zarel

@@ -1,0 +1,39 @@
+// The parameters of KORM1 and its type record.
+#include "devices/korm1/korm1.h"
+
+#include "devices/common/korm/korm_params.h"
+
+namespace zarel {
+namespace {
+
+using enum ParamFlags;
+
+constexpr auto modelParams = joinRows(
+    tripleRows<korm1Triples, 0, 7>(101), kormReductions<&Korm1Model::muz>(122, "muz"),
+    tripleRows<korm1Triples, 7, 12>(125),
+    kormModelTail<19>(161, {}, field<&KormModel::xpart>("xpart", 0, SetAsk)));
+static_assert(modelParams.size() == 79 && modelParams.back().id == 179);
+
+}  // namespace
+
+constinit const DeviceType korm1Type{
+    .name = "KORM1",
+    .description = "Valdane Short Channel IGFET Model",
+    .terminalNames = mosTerminalNames,
+    .instanceParams = kormInstanceParams,
+    .modelParams = modelParams,
+    .listedByDefault = true,
+    .records = recordsOf<Korm1Instance>,
+    .prepare = KORMprepare,
+    .preparePz = MOSpreparePz,
+    .updateTemp = KORMupdateTemp<Korm1Instance>,
+    .takeIc = MOStakeIc,
+    .loadMatrix = KORMloadMatrix<Korm1Instance>,
+    .convCheck = MOSconvCheck,
+    .truncError = KORMtruncError,
+    .loadAc = loadAcFromPz<KORMloadPz>,
+    .loadPz = KORMloadPz,
+    .loadDisto = K1loadDisto,
+};
+
+}  // namespace zarel

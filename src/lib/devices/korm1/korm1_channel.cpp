@@ -1,0 +1,208 @@
+// The equations of KORM1: its size-dependent values, and its current and charges as functions of the voltages.
+#include "devices/common/mosfet/mos_disto.h"
+#include "devices/korm1/korm1.h"
+
+namespace zarel {
+namespace {
+
+
+constexpr double vt = ENGvtNominal;
+constexpr double noSubthreshold = 200;  // an `n0` from which there is no subthreshold current
+
+// A value below a bound is the bound, which no voltage moves.
+template <class Number>
+Number raisedTo(const Number& x, double bound) {
+    return x > bound ? x : Number(bound);
+}
+
+// The gate charge of a depleted channel, cwl k1 (sqrt(k1^2 + 4 vgbf) - k1) / 2.
+template <class Number>
+Number depletionCharge(double cwl, double k1, const Number& vgbf) {
+    return 0.5 * cwl * k1 * (TAYsqrt(k1 * k1 + 4 * vgbf) - k1);
+}
+
+}  // namespace
+
+ErrorCode updateModel(Korm1Model&) {
+    return Ok;
+}
+
+ErrorCode updateInstance(const Korm1Model& model, Korm1Instance& device) {
+    const std::optional<EffectiveSize> size = effectiveSize("K1", model, device);
+    if (!size) return BadParam;
+    device.gdOverlapCap = size->weff * model.cgdo;
+    device.gsOverlapCap = size->weff * model.cgso;
+    device.gbOverlapCap = device.l * model.cgbo;
+
+    const double leffMicrons = size->leff * 1e6;
+    const double weffMicrons = size->weff * 1e6;
+    Korm1Sized& s = device.sized;
+    foldTriples(korm1Triples, model, s, leffMicrons, weffMicrons);
+    s.muz = model.muz;
+    s.phi = std::max(s.phi, kormLeastPotential);
+    s.k1 = std::max(s.k1, 0.0);
+    s.k2 = std::max(s.k2, 0.0);
+    device.vt0 = s.vfb + s.phi + std::sqrt(s.phi) * s.k1 - s.k2 * s.phi;
+
+    const double gain = model.cox * weffMicrons / leffMicrons;
+    s.muz *= gain;
+    s.x2mz *= gain;
+    s.mus *= gain;
+    s.x2ms *= gain;
+    s.x3ms = std::max(s.x3ms * gain, 0.0);
+    return Ok;
+}
+
+// The current is the sum of a strong-inversion current, which degrades with the gate and drain fields and saturates
+// at vdsat, and a subthreshold current, which grows with exp(vov / (n vt)) up to a limit.
+//
+// The charges come from a threshold vth0 without the drain's and the second body term, and the body factor a:
+//
+//     accumulation   vgs - vbs < vfb      qg = cwl (vgs - vbs - vfb)
+//     depletion      vgs < vth0           qg = cwl k1 (sqrt(k1^2 + 4 (vgs - vbs - vfb)) - k1) / 2
+//     linear         vds < vov0 / a       the integrals of the charge density along the channel
+//     saturation                          the same at vds = vov0 / a
+//
+// with qb = -qg outside the inversion regions. In the linear region ent = vov0 - a vds / 2, kept above 1e-8.
+template <class Number>
+KormChannel<Number> korm1Channel(const Korm1Model& model, const Korm1Instance& device,
+                                 const ChannelVoltages<Number>& v, bool withCharges) {
+    const Korm1Sized& s = device.sized;
+    const double vdd = model.vdd;
+    const Number& vgs = v.vgs;
+    const Number& vbs = v.vbs;
+    const Number& vds = v.vds;
+
+    // Degradation by the gate and drain fields, and the lowering of the barrier by the drain.
+    const Number gateField = s.u0 + s.x2u0 * vbs;
+    const Number ug = gateField > 0 ? gateField : Number(0);
+    const Number drainField = s.u1 + s.x2u1 * vbs + s.x3u1 * (vds - vdd);
+    const double lengthMicrons = device.l * 1e6 - model.dl;
+    const Number ud = drainField > 0 ? drainField / lengthMicrons : Number(0);
+    Number et = s.eta + s.x2e * vbs + s.x3e * (vds - vdd);
+    if (et <= 0) et = 0;
+    if (et > 1) et = 1;
+
+    // The threshold and the body factor.
+    const Number vp = vbs <= 0 ? s.phi - vbs : Number(s.phi);
+    const Number sq = TAYsqrt(vp);
+    const Number vth = s.vfb + s.phi + s.k1 * sq - s.k2 * vp - et * vds;
+    const Number vov = vgs - vth;
+    const Number g = 1 - 1 / (1.744 + 0.8364 * vp);
+    const Number a = raisedTo(1 + 0.5 * g * s.k1 / sq, 1);
+
+    KormChannel<Number> channel{.von = valueOf(vth)};
+    if (vov >= 0) {
+        // The mobility: above vdd a line, below it the parabola from its zero-field value that meets the line.
+        Number beta;
+        if (vds > vdd || vdd <= 0) {
+            beta = s.mus + s.x2ms * vbs + s.x3ms * (vds - vdd);
+        } else {
+            const Number b0 = s.muz + s.x2mz * vbs;
+            const Number bv = s.mus + s.x2ms * vbs;
+            const Number c1 = (b0 - bv + s.x3ms * vdd) / (vdd * vdd);
+            const Number c2 = 2 * (bv - b0) / vdd - s.x3ms;
+            beta = (c1 * vds + c2) * vds + b0;
+        }
+        const Number bd = beta / raisedTo(1 + ug * vov, 1);
+
+        // Velocity saturation shortens the linear region.
+        const Number vc = raisedTo(ud * vov / a, 0);
+        const Number kk = 0.5 * (1 + vc + TAYsqrt(1 + 2 * vc));
+        const Number vdsat = raisedTo(vov / (a * TAYsqrt(kk)), 0);
+        channel.vdsat = valueOf(vdsat);
+        if (vds < vdsat) {
+            channel.ids = bd * (vov - 0.5 * a * vds) * vds / raisedTo(1 + ud * vds, 1);
+        } else {
+            channel.ids = 0.5 * bd * vov * vov / (a * kk);
+        }
+    }
+
+    // Below and near the threshold, a current that ends at `lim` and vanishes with vds.
+    if (s.n0 < noSubthreshold) {
+        constexpr double largestExponent = 80;
+        const double lim = 4.5 * vt * vt * s.muz;
+        const Number n = raisedTo(s.n0 + s.nb * vbs + s.nd * vds, 0.5);
+        const Number exponent = vov / (n * vt);
+        const Number growth = (6.04965 / 4.5) * (exponent < largestExponent ? TAYexp(exponent)
+                                                                              : Number(std::exp(largestExponent)));
+        channel.ids += (1 - TAYexp(-vds / vt)) * lim * growth / (1 + growth);
+    }
+    if (!withCharges) return channel;
+
+    // The charges.
+    const double cwl = model.leff(device.l) * model.cox * model.weff(device.w) * 1e4;
+    const double ph = std::max(s.phi, kormLeastPotential);
+    const Number vth0 = s.vfb + ph + s.k1 * sq;
+    const Number vov0 = vgs - vth0;
+    const Number vgbf = vgs - vbs - s.vfb;
+    if (vgbf < 0) {
+        channel.qg = cwl * vgbf;
+        channel.qb = -channel.qg;
+        return channel;
+    }
+    if (vgs < vth0) {
+        channel.qg = depletionCharge(cwl, s.k1, vgbf);
+        channel.qb = -channel.qg;
+        return channel;
+    }
+
+    constexpr double leastEnt = 1e-8;
+    const Number a1 = a * vds;
+    const Number a3 = vds - a1;
+    if (vds < raisedTo(vov0 / a, 0)) {
+        const Number e2 = vov0 - 0.5 * a1;
+        const bool entFloored = !(e2 > leastEnt);
+        const Number ent = entFloored ? Number(leastEnt) : e2;
+        const Number q5 = entFloored ? Number(2) : a1 / ent;
+        const Number q7 = q5 / 12;
+        channel.qg = cwl * (vgs - s.vfb - ph - 0.5 * vds + vds * q7);
+        channel.qb = cwl * (-vth0 + s.vfb + ph + 0.5 * a3 - a3 * q7);
+        if (model.zeroChargeToDrain()) {
+            channel.qd = -cwl * (0.5 * vov0 - 0.75 * a1 + 0.125 * a1 * q5);
+        } else {
+            const Number vcom = vov0 * vov0 / 6 - 0.125 * a1 * vov0 + 0.025 * a1 * a1;
+            const Number q6 = entFloored ? Number(4.0 / 15) : vcom / (ent * ent);
+            channel.qd = -cwl * (0.5 * (vov0 - a1) + a1 * q6);
+        }
+        return channel;
+    }
+
+    const Number s3 = 1 / (3 * a);
+    channel.qg = cwl * (vgs - s.vfb - ph - vov0 * s3);
+    channel.qb = cwl * (s.vfb + ph - vth0 + (1 - a) * vov0 * s3);
+    if (!model.zeroChargeToDrain()) channel.qd = -(4.0 / 15) * cwl * vov0;
+    return channel;
+}
+
+template KormChannel<Taylor3> korm1Channel(const Korm1Model&, const Korm1Instance&, const ChannelVoltages<Taylor3>&,
+                                           bool);
+
+// The current and its slopes are never negative.
+KormChannel<Taylor1> channelAt(const Korm1Model& model, const Korm1Instance& device, const MosBias& forward,
+                               bool withCharges) {
+    KormChannel<Taylor1> channel = korm1Channel(model, device, ChannelVoltages<Taylor1>(forward), withCharges);
+    for (double* part : {&channel.ids.value, &channel.ids.d1_p, &channel.ids.d1_q, &channel.ids.d1_r}) {
+        *part = std::max(*part, 0.0);
+    }
+    return channel;
+}
+
+// The channel's current and charges, the junctions' currents and charges. The overlaps are linear, and so distort
+// nothing.
+void K1loadDisto(ModelList& models, SimCircuit& ckt, DistoTerms& terms) {
+    using enum MosDevice::Terminal;
+    for (auto [model, device] : instancesOf<Korm1Instance>(models)) {
+        const MosBias bias = solvedBias(device, model.type, ckt.rhsPrev);
+        const KormChannel<Taylor3> channel = korm1Channel(model, device, ChannelVoltages<Taylor3>(bias.forward()), true);
+        const ChannelBranches branches = channelBranches(device, bias);
+        terms.add(DistoQuantity::Current, branches.channel, channel.ids, branches.controls, model.type);
+        terms.add(DistoQuantity::Charge, branches.gateToSource, channel.qg, branches.controls, model.type);
+        terms.add(DistoQuantity::Charge, {device.inner(Bulk), branches.channel.neg}, channel.qb, branches.controls,
+                  model.type);
+        terms.add(DistoQuantity::Charge, branches.channel, channel.qd, branches.controls, model.type);
+        addJunctionTerms(terms, device, model.type, bias);
+    }
+}
+
+}  // namespace zarel
