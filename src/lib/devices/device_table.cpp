@@ -9,6 +9,7 @@
 #include "devices/isource/isource.h"
 #include "devices/jfet/jfet.h"
 #include "devices/korm1/korm1.h"
+#include "devices/korm2/korm2.h"
 #include "devices/ltra/ltra.h"
 #include "devices/mesfet/mesfet.h"
 #include "devices/mos1/mos1.h"
@@ -42,6 +43,7 @@ constexpr std::array types{
     &isourceType,
     &jfetType,
     &korm1Type,
+    &korm2Type,
     &ltraType,
     &mesfetType,
     &mos1Type,

@@ -1,0 +1,257 @@
+// The equations of KORM2: its shared size-dependent values, and its current and charges as functions of the
+// voltages.
+#include "devices/korm2/korm2.h"
+
+#include <bit>
+
+namespace zarel {
+
+std::size_t Korm2Model::SizeHash::operator()(const SizeKey& key) const {
+    const std::size_t w = std::hash<std::uint64_t>{}(std::bit_cast<std::uint64_t>(key.w));
+    return w ^ (std::hash<std::uint64_t>{}(std::bit_cast<std::uint64_t>(key.l)) + 0x9e3779b97f4a7c15 + (w << 6));
+}
+
+namespace {
+
+using Number = Taylor1;
+
+// A bound moves the value alone; the slopes stay those of the expression.
+void holdAbove(Number& x, double bound) {
+    if (!(x.value >= bound)) x.value = bound;
+}
+void holdBelow(Number& x, double bound) {
+    if (x.value > bound) x.value = bound;
+}
+
+Korm2Size makeSize(const Korm2Model& model, const EffectiveSize& size) {
+    Korm2Size s;
+    foldTriples(korm2Triples, model, s, size.leff * 1e6, size.weff * 1e6);
+    s.mu0 = model.mu0;
+    s.mus0 = std::max(s.mus0, 1.01 * s.mu0);
+    const double headroom = (s.mus0 - s.mu0) - s.mu0b * model.vbb;
+    if (headroom < -s.musb * model.vbb) s.musb = -headroom / model.vbb;
+
+    const double gain = model.cox * size.weff / size.leff;
+    for (double* mobility : {&s.mu0, &s.mu0b, &s.mus0, &s.musb, &s.mu30, &s.mu3b, &s.mu3g, &s.mu40, &s.mu4b, &s.mu4g}) {
+        *mobility *= gain;
+    }
+    s.n0 = std::max(s.n0, 0.0);
+
+    s.coxWL = model.cox * size.leff * size.weff * 1e4;
+    s.gsOverlapCap = model.cgso * size.weff;
+    s.gdOverlapCap = model.cgdo * size.weff;
+    s.gbOverlapCap = model.cgbo * size.leff;
+    s.sqrtPhi = std::sqrt(s.phi);
+    s.phiSqrtPhi = s.sqrtPhi * s.phi;
+    s.betaSlope = (s.musb - s.mu0b) - (s.mu3b - model.vdd * s.mu4b) * model.vdd;
+    s.vt0 = (s.k1 * s.sqrtPhi + s.vfb + s.phi) - s.k2 * s.phi;
+    return s;
+}
+
+// The saturation voltage and the terms of the lateral field for a gate drive vge.
+struct Saturation {
+    Number uv;    // the vertical-field factor
+    Number vc;    // the lateral field against the critical one
+    Number k;     // 1 + vc, nearly
+    Number vsat;  // V
+};
+
+Saturation saturationAt(const Korm2Size& s, const Number& vge, const Number& a, const Number& u1, const Number& vbs) {
+    Saturation sat;
+    sat.uv = 1 + vge * ((s.ua0 + s.uab * vbs) + vge * (s.ub0 + s.ubb * vbs));
+    holdAbove(sat.uv, 0.2);
+    sat.vc = u1 * vge / (a * sat.uv);
+    sat.k = 0.5 * (1 + sat.vc + TAYsqrt(1 + 2 * sat.vc));
+    sat.vsat = vge / (a * TAYsqrt(sat.k));
+    return sat;
+}
+
+// The gate drive of weak inversion and of the transition to strong inversion.
+struct WeakInversion {
+    Number vge;
+    Number e0;  // exp of half the offset and of the overdrive against n vt
+    Number e1;  // exp(-vds / vt)
+    Number n;
+    bool subthreshold = false;
+};
+
+// Below `vglow` the drive is that of diffusion; up to `vghigh` a cubic in the overdrive joins it to the overdrive
+// itself, with the same value and slope at both ends.
+WeakInversion weakInversion(const Korm2Model& model, const Korm2Size& s, const Number& vgt, const Number& a,
+                            const Number& rs, const Number& vbs, const Number& vds) {
+    const double vt = model.vtherm;
+    WeakInversion weak;
+    const Number vo = s.vof0 + s.vofb * vbs + s.vofd * vds;
+    weak.n = s.n0 + s.nb / rs + s.nd * vds;
+    const Number tq = 0.5 / (weak.n * vt);
+    Number lowest = -vds / vt;
+    holdAbove(lowest, -30);
+    weak.e1 = TAYexp(lowest);
+    Number m1 = 1 - weak.e1;
+    const double unfloored = m1.value;
+    holdAbove(m1, 1e-18);
+
+    weak.subthreshold = vgt <= s.vglow;
+    if (weak.subthreshold) {
+        Number exponent = vgt * tq;
+        holdAbove(exponent, -30);
+        weak.e0 = TAYexp(0.5 * vo + exponent);
+        weak.vge = TAYsqrt(2 * a * m1) * vt * weak.e0;
+        return weak;
+    }
+
+    Number exponent = s.vglow * tq;
+    holdAbove(exponent, -30);
+    const Number e0 = TAYexp(0.5 * vo + exponent);
+    Number p = TAYsqrt(2 * a * m1) * vt * e0;
+    p.value = std::sqrt(2 * a.value * unfloored) * vt * e0.value;
+    const Number slope = p * tq;
+    const double h = s.vghigh;
+    const double l = s.vglow;
+    const double h2 = h * h, l2 = l * l;
+    const double h3 = h2 * h, l3 = l2 * l;
+    const double d = (2 * l - 2 * h) * (h3 - l3) + (3 * h2 - 3 * l2) * (h2 - l2) + (6 * h * l2 - 6 * l * h2) * (h - l);
+    const Number c1 = (2 * l - 2 * h * slope) * (h3 - l3) + (3 * h2 * slope - 3 * l2) * (h2 - l2) +
+                      (6 * h * l2 - 6 * l * h2) * (h - p);
+    const Number c2 = (slope - 1) * (h3 - l3) + (3 * h2 - 3 * l2) * (h - p) + (3 * l2 - 3 * h2 * slope) * (h - l);
+    const Number c3 = (2 * l - 2 * h) * (h - p) + (1 - slope) * (h2 - l2) + (2 * h * slope - 2 * l) * (h - l);
+    const Number c0 = h2 * (c2 + 2 * h * c3);
+    weak.vge = (c0 + vgt * (c1 + vgt * (c2 + vgt * c3))) / d;
+    return weak;
+}
+
+// The factor by which the current grows beyond the saturation voltage.
+Number outputFactor(const Korm2Size& s, const Number& vbs, const Number& vds, const Number& vsat) {
+    Number z = (s.bi0 + s.bib * vbs) / (vds - vsat);
+    holdBelow(z, 30);
+    return 1 + (s.ai0 + s.aib * vbs) * TAYexp(-z);
+}
+
+}  // namespace
+
+ErrorCode updateModel(Korm2Model& model) {
+    model.vtherm = (model.temp + 273) * 8.625e-5;
+    model.sizes.clear();
+    return Ok;
+}
+
+ErrorCode updateInstance(Korm2Model& model, Korm2Instance& device) {
+    const Korm2Model::SizeKey key{device.w, device.l};
+    auto found = model.sizes.find(key);
+    if (found == model.sizes.end()) {
+        const std::optional<EffectiveSize> size = effectiveSize("K2", model, device);
+        if (!size) return BadParam;
+        found = model.sizes.emplace(key, makeSize(model, *size)).first;
+    }
+    const Korm2Size& s = found->second;
+    device.size = &s;
+    device.vt0 = s.vt0;
+    device.gdOverlapCap = s.gdOverlapCap;
+    device.gsOverlapCap = s.gsOverlapCap;
+    device.gbOverlapCap = s.gbOverlapCap;
+    return Ok;
+}
+
+// The current flows in weak inversion by diffusion and in strong inversion by drift, with a mobility that depends on
+// all three voltages through M0 + M1 tanh(vds M2 / vsat) + vds (M3 - M4 vds). The charges are those of a channel
+// whose inversion charge goes linearly from the source to the point where vds meets vsat.
+KormChannel<Taylor1> channelAt(const Korm2Model& model, const Korm2Instance& device, const MosBias& forward,
+                               bool withCharges) {
+    const Korm2Size& s = *device.size;
+    ChannelVoltages<Number> v(forward);
+    holdAbove(v.vbs, 2 * model.vbb);
+    holdBelow(v.vgs, 2 * model.vgg);
+    holdBelow(v.vds, 2 * model.vdd);
+    const Number& vgs = v.vgs;
+    const Number& vbs = v.vbs;
+    const Number& vds = v.vds;
+
+    // The surface potential and its root, continued smoothly into forward bias.
+    const bool reversed = vbs <= 0;
+    const Number ps = reversed ? s.phi - vbs : s.phi * (s.phi / (s.phi + vbs));
+    const Number rs = reversed ? TAYsqrt(ps) : s.phiSqrtPhi / (s.phi + 0.5 * vbs);
+
+    const Number u1 = s.u10 + s.u1b * vbs;
+    const Number vth = s.vfb + s.phi + s.k1 * rs - s.k2 * ps - (s.eta0 + s.etab * vbs) * vds;
+    const Number vgt = vgs - vth;
+    const Number a = 1 + 0.5 * s.k1 * (1 - 1 / (1.744 + 0.8364 * ps)) / rs;
+
+    KormChannel<Taylor1> channel{.von = vth.value};
+    const bool strong = vgt >= s.vghigh || s.n0 == 0;
+    const WeakInversion weak = strong ? WeakInversion{.vge = vgt} : weakInversion(model, s, vgt, a, rs, vbs, vds);
+    const Number& vge = weak.vge;
+
+    if (vge > 0) {
+        Saturation sat = saturationAt(s, vge, a, u1, vbs);
+        holdAbove(sat.vsat, 1e-18);
+        channel.vdsat = sat.vsat.value;
+
+        // The mobility factor.
+        const Number m0 = s.mu0 + s.mu0b * vbs;
+        const Number m2 = s.mu20 + s.mu2b * vbs + s.mu2g * vgs;
+        const Number m3 = s.mu30 + s.mu3b * vbs + s.mu3g * vgs;
+        const Number m4 = s.mu40 + s.mu4b * vbs + s.mu4g * vgs;
+        const Number m1 = (s.mus0 + s.musb * vbs) - (m0 + model.vdd * (m3 - model.vdd * m4));
+        Number x = vds * m2 / sat.vsat;
+        holdBelow(x, 30);
+        const Number e2 = TAYexp(2 * x);
+        const Number mt = m0 + m1 * (e2 - 1) / (e2 + 1) + vds * (m3 - m4 * vds);
+
+        const bool beyondSaturation = vds > sat.vsat;
+        if (weak.subthreshold) {
+            channel.ids = mt * model.vtherm * model.vtherm * weak.e0 * weak.e0 * (1 - weak.e1);
+        } else if (!beyondSaturation) {
+            const Number q = vds / sat.vsat;
+            const Number u = u1 * (1 - s.u1d * (q - 1) * (q - 1));
+            Number ut = sat.uv + u * vds;
+            holdAbove(ut, 0.5);
+            channel.ids = mt * (vge - 0.5 * a * vds) * vds / ut;
+        } else {
+            channel.ids = 0.5 * (mt / sat.uv) * vge * vge / (a * sat.k);
+        }
+        if (beyondSaturation && s.ai0 != 0) channel.ids *= outputFactor(s, vbs, vds, sat.vsat);
+    }
+    holdAbove(channel.ids, 1e-50);
+    if (!(channel.ids.d1_r >= 1e-20)) channel.ids.d1_r = 1e-20;
+    if (!withCharges) return channel;
+
+    // The charges.
+    const Number vbe = vbs < 0 ? vbs : s.phi - ps;
+    const Number ag = vgs - vbe - s.vfb;
+    const double third = s.coxWL / 3;
+    const double twoThirds = 2 * third;
+    const Number qk = third * (ag - vgt);
+    if (ag <= 0) {
+        channel.qg = s.coxWL * ag;
+        channel.qb = -channel.qg;
+        return channel;
+    }
+    if (vgt <= 0) {
+        const Number p = ag / (ag - vgt);
+        channel.qg = s.coxWL * ag * (1 - p * (1 - p / 3));
+        channel.qb = -channel.qg;
+        return channel;
+    }
+
+    // Above `vghigh` the saturation voltage is that of the current; below, it follows the overdrive.
+    Number vsat = saturationAt(s, vgt, a, u1, vbs).vsat;
+    if (vgt < s.vghigh) {
+        channel.vdsat = vsat.value;
+    } else {
+        holdAbove(vsat, 1e-18);
+    }
+    channel.qb = -qk;
+    if (vds >= vsat) {
+        channel.qg = twoThirds * vgt + qk;
+        channel.qd = -0.4 * twoThirds * vgt;
+        return channel;
+    }
+    const Number vdt = vgt * (1 - vds / vsat);
+    const Number t0 = vgt / (vgt + vdt);
+    const Number t1 = vdt / (vgt + vdt);
+    channel.qg = twoThirds * (vgt + vdt - vdt * t0) + qk;
+    channel.qd = -third * (0.2 * vdt + 0.8 * vgt + t1 * vdt + 0.2 * t0 * t1 * (vdt - vgt));
+    return channel;
+}
+
+}  // namespace zarel
