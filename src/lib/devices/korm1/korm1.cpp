@@ -8,10 +8,9 @@ namespace {
 
 using enum ParamFlags;
 
-constexpr auto modelParams = joinRows(
-    tripleRows<korm1Triples, 0, 7>(101), kormReductions<&Korm1Model::muz>(122, "muz"),
-    tripleRows<korm1Triples, 7, 12>(125),
-    kormModelTail<19>(161, {}, field<&KormModel::xpart>("xpart", 0, SetAsk)));
+constexpr auto modelParams = joinRows(tripleRows<korm1Triples, 0, 7>(101), kormReductions<&Korm1Model::muz>(122, "muz"),
+                                      tripleRows<korm1Triples, 7, 12>(125),
+                                      kormModelTail<19>(161, {}, field<&KormModel::xpart>("xpart", 0, SetAsk)));
 static_assert(modelParams.size() == 79 && modelParams.back().id == 179);
 
 }  // namespace

@@ -47,15 +47,15 @@ struct Korm1Instance : KormInstance {
 
 // The triples in the order of their ids.
 inline constexpr std::array<TripleField<Korm1Model, Korm1Sized>, 19> korm1Triples{{
-    {"vfb", &Korm1Model::vfb, &Korm1Sized::vfb},     {"phi", &Korm1Model::phi, &Korm1Sized::phi},
-    {"k1", &Korm1Model::k1, &Korm1Sized::k1},        {"k2", &Korm1Model::k2, &Korm1Sized::k2},
-    {"eta", &Korm1Model::eta, &Korm1Sized::eta},     {"x2e", &Korm1Model::x2e, &Korm1Sized::x2e},
-    {"x3e", &Korm1Model::x3e, &Korm1Sized::x3e},     {"x2mz", &Korm1Model::x2mz, &Korm1Sized::x2mz},
-    {"mus", &Korm1Model::mus, &Korm1Sized::mus},     {"x2ms", &Korm1Model::x2ms, &Korm1Sized::x2ms},
-    {"x3ms", &Korm1Model::x3ms, &Korm1Sized::x3ms},  {"u0", &Korm1Model::u0, &Korm1Sized::u0},
-    {"x2u0", &Korm1Model::x2u0, &Korm1Sized::x2u0},  {"u1", &Korm1Model::u1, &Korm1Sized::u1},
-    {"x2u1", &Korm1Model::x2u1, &Korm1Sized::x2u1},  {"x3u1", &Korm1Model::x3u1, &Korm1Sized::x3u1},
-    {"n0", &Korm1Model::n0, &Korm1Sized::n0},        {"nb", &Korm1Model::nb, &Korm1Sized::nb},
+    {"vfb", &Korm1Model::vfb, &Korm1Sized::vfb},    {"phi", &Korm1Model::phi, &Korm1Sized::phi},
+    {"k1", &Korm1Model::k1, &Korm1Sized::k1},       {"k2", &Korm1Model::k2, &Korm1Sized::k2},
+    {"eta", &Korm1Model::eta, &Korm1Sized::eta},    {"x2e", &Korm1Model::x2e, &Korm1Sized::x2e},
+    {"x3e", &Korm1Model::x3e, &Korm1Sized::x3e},    {"x2mz", &Korm1Model::x2mz, &Korm1Sized::x2mz},
+    {"mus", &Korm1Model::mus, &Korm1Sized::mus},    {"x2ms", &Korm1Model::x2ms, &Korm1Sized::x2ms},
+    {"x3ms", &Korm1Model::x3ms, &Korm1Sized::x3ms}, {"u0", &Korm1Model::u0, &Korm1Sized::u0},
+    {"x2u0", &Korm1Model::x2u0, &Korm1Sized::x2u0}, {"u1", &Korm1Model::u1, &Korm1Sized::u1},
+    {"x2u1", &Korm1Model::x2u1, &Korm1Sized::x2u1}, {"x3u1", &Korm1Model::x3u1, &Korm1Sized::x3u1},
+    {"n0", &Korm1Model::n0, &Korm1Sized::n0},       {"nb", &Korm1Model::nb, &Korm1Sized::nb},
     {"nd", &Korm1Model::nd, &Korm1Sized::nd},
 }};
 
@@ -64,8 +64,8 @@ ErrorCode updateInstance(const Korm1Model& model, Korm1Instance& device);
 
 // The channel at a forward bias, with the derivatives of the number type.
 template <class Number>
-KormChannel<Number> korm1Channel(const Korm1Model& model, const Korm1Instance& device,
-                                 const ChannelVoltages<Number>& v, bool withCharges);
+KormChannel<Number> korm1Channel(const Korm1Model& model, const Korm1Instance& device, const ChannelVoltages<Number>& v,
+                                 bool withCharges);
 
 KormChannel<Taylor1> channelAt(const Korm1Model& model, const Korm1Instance& device, const MosBias& forward,
                                bool withCharges);

@@ -5,7 +5,6 @@
 namespace zarel {
 namespace {
 
-
 constexpr double vt = ENGvtNominal;
 constexpr double noSubthreshold = 200;  // an `n0` from which there is no subthreshold current
 
@@ -65,8 +64,8 @@ ErrorCode updateInstance(const Korm1Model& model, Korm1Instance& device) {
 //
 // with qb = -qg outside the inversion regions. In the linear region ent = vov0 - a vds / 2, kept above 1e-8.
 template <class Number>
-KormChannel<Number> korm1Channel(const Korm1Model& model, const Korm1Instance& device,
-                                 const ChannelVoltages<Number>& v, bool withCharges) {
+KormChannel<Number> korm1Channel(const Korm1Model& model, const Korm1Instance& device, const ChannelVoltages<Number>& v,
+                                 bool withCharges) {
     const Korm1Sized& s = device.sized;
     const double vdd = model.vdd;
     const Number& vgs = v.vgs;
@@ -124,8 +123,8 @@ KormChannel<Number> korm1Channel(const Korm1Model& model, const Korm1Instance& d
         const double lim = 4.5 * vt * vt * s.muz;
         const Number n = raisedTo(s.n0 + s.nb * vbs + s.nd * vds, 0.5);
         const Number exponent = vov / (n * vt);
-        const Number growth = (6.04965 / 4.5) * (exponent < largestExponent ? TAYexp(exponent)
-                                                                              : Number(std::exp(largestExponent)));
+        const Number growth =
+            (6.04965 / 4.5) * (exponent < largestExponent ? TAYexp(exponent) : Number(std::exp(largestExponent)));
         channel.ids += (1 - TAYexp(-vds / vt)) * lim * growth / (1 + growth);
     }
     if (!withCharges) return channel;
@@ -194,7 +193,8 @@ void K1loadDisto(ModelList& models, SimCircuit& ckt, DistoTerms& terms) {
     using enum MosDevice::Terminal;
     for (auto [model, device] : instancesOf<Korm1Instance>(models)) {
         const MosBias bias = solvedBias(device, model.type, ckt.rhsPrev);
-        const KormChannel<Taylor3> channel = korm1Channel(model, device, ChannelVoltages<Taylor3>(bias.forward()), true);
+        const KormChannel<Taylor3> channel =
+            korm1Channel(model, device, ChannelVoltages<Taylor3>(bias.forward()), true);
         const ChannelBranches branches = channelBranches(device, bias);
         terms.add(DistoQuantity::Current, branches.channel, channel.ids, branches.controls, model.type);
         terms.add(DistoQuantity::Charge, branches.gateToSource, channel.qg, branches.controls, model.type);

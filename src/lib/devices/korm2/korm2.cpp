@@ -22,10 +22,10 @@ constexpr std::array supplies{
     field<&Korm2Model::vbb>("vbb", 0, SetAsk),
 };
 
-constexpr auto modelParams = joinRows(
-    tripleRows<korm2Triples, 0, 6>(101), kormReductions<&Korm2Model::mu0>(119, "mu0"),
-    tripleRows<korm2Triples, 6, 31>(122),
-    kormModelTail<21>(215, supplies, ruled<setPartition, partition>("xpart", 0, SetAsk)));
+constexpr auto modelParams =
+    joinRows(tripleRows<korm2Triples, 0, 6>(101), kormReductions<&Korm2Model::mu0>(119, "mu0"),
+             tripleRows<korm2Triples, 6, 31>(122),
+             kormModelTail<21>(215, supplies, ruled<setPartition, partition>("xpart", 0, SetAsk)));
 static_assert(modelParams.size() == 135 && modelParams.back().id == 235);
 
 }  // namespace

@@ -23,7 +23,8 @@ struct TerminalCapacitances {
     void addTo(MosAdmittances<Number>& admittances, Number scale) const {
         for (int charge = 0; charge < 3; ++charge) {
             for (int voltage = 0; voltage < 3; ++voltage) {
-                admittances.addControlled(terminals[charge], Bulk, terminals[voltage], Bulk, scale * c[charge][voltage]);
+                admittances.addControlled(terminals[charge], Bulk, terminals[voltage], Bulk,
+                                          scale * c[charge][voltage]);
             }
         }
     }

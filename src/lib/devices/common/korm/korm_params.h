@@ -48,12 +48,12 @@ template <auto& Triples, std::size_t First, std::size_t... I>
 consteval auto tripleRowsOf(int firstId, std::index_sequence<I...>) {
     std::array<ParamInfo, 3 * sizeof...(I)> rows{};
     std::size_t at = 0;
-    ((rows[at++] = field<Triples[First + I].triple, &SizeTriple::base>(Triples[First + I].keyword, firstId + 3 * I,
-                                                                         SetAsk),
-      rows[at++] = field<Triples[First + I].triple, &SizeTriple::byLength>(
-          prefixedKeyword<Triples>(First + I, 1), firstId + 3 * I + 1, SetAsk),
-      rows[at++] = field<Triples[First + I].triple, &SizeTriple::byWidth>(
-          prefixedKeyword<Triples>(First + I, 2), firstId + 3 * I + 2, SetAsk)),
+    ((rows[at++] =
+          field<Triples[First + I].triple, &SizeTriple::base>(Triples[First + I].keyword, firstId + 3 * I, SetAsk),
+      rows[at++] = field<Triples[First + I].triple, &SizeTriple::byLength>(prefixedKeyword<Triples>(First + I, 1),
+                                                                           firstId + 3 * I + 1, SetAsk),
+      rows[at++] = field<Triples[First + I].triple, &SizeTriple::byWidth>(prefixedKeyword<Triples>(First + I, 2),
+                                                                          firstId + 3 * I + 2, SetAsk)),
      ...);
     return rows;
 }
@@ -68,18 +68,12 @@ consteval auto tripleRows(int firstId) {
 
 // Both models have these instance parameters.
 inline constexpr std::array kormInstanceParams{
-    field<&MosDevice::l>("l", 2, ParamFlags::SetAsk),
-    field<&MosDevice::w>("w", 1, ParamFlags::SetAsk),
-    field<&MosDevice::ad>("ad", 4, ParamFlags::SetAsk),
-    field<&MosDevice::as>("as", 3, ParamFlags::SetAsk),
-    field<&MosDevice::pd>("pd", 6, ParamFlags::SetAsk),
-    field<&MosDevice::ps>("ps", 5, ParamFlags::SetAsk),
-    field<&MosDevice::nrd>("nrd", 8, ParamFlags::SetAsk),
-    field<&MosDevice::nrs>("nrs", 7, ParamFlags::SetAsk),
-    field<&MosDevice::off>("off", 9, ParamFlags::SetAsk),
-    field<&MosDevice::icvds>("vds", 11, ParamFlags::SetAsk),
-    field<&MosDevice::icvgs>("vgs", 12, ParamFlags::SetAsk),
-    field<&MosDevice::icvbs>("vbs", 10, ParamFlags::SetAsk),
+    field<&MosDevice::l>("l", 2, ParamFlags::SetAsk),        field<&MosDevice::w>("w", 1, ParamFlags::SetAsk),
+    field<&MosDevice::ad>("ad", 4, ParamFlags::SetAsk),      field<&MosDevice::as>("as", 3, ParamFlags::SetAsk),
+    field<&MosDevice::pd>("pd", 6, ParamFlags::SetAsk),      field<&MosDevice::ps>("ps", 5, ParamFlags::SetAsk),
+    field<&MosDevice::nrd>("nrd", 8, ParamFlags::SetAsk),    field<&MosDevice::nrs>("nrs", 7, ParamFlags::SetAsk),
+    field<&MosDevice::off>("off", 9, ParamFlags::SetAsk),    field<&MosDevice::icvds>("vds", 11, ParamFlags::SetAsk),
+    field<&MosDevice::icvgs>("vgs", 12, ParamFlags::SetAsk), field<&MosDevice::icvbs>("vbs", 10, ParamFlags::SetAsk),
     ruled<setInitialVoltages>("ic", 13, ParamFlags::Set),
 };
 

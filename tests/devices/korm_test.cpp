@@ -1,0 +1,390 @@
+// The two short-channel models: their currents at points worked out beforehand, their slopes against differences of
+// their own values, and what the analyses make of them.
+#include <algorithm>
+#include <map>
+
+#include "devices/device_table.h"
+#include "devices/korm1/korm1.h"
+#include "devices/korm2/korm2.h"
+#include "support/deck_runner.h"
+#include "util/format.h"
+
+namespace zarel::test {
+namespace {
+
+constexpr std::string_view cardA =
+    "vfb=-0.8 phi=0.7 k1=0.9 k2=0.05 eta=0.02 muz=500 mus=550 u0=0.05 u1=0.2 n0=1.5 tox=0.025 vdd=5";
+constexpr std::string_view cardB = "k2=0.05 eta0=0.02 ai0=3 bi0=10";
+
+struct Card {
+    int level;
+    std::string parameters;
+
+    std::string model(std::string_view name, std::string_view channel = "nmos") const {
+        return txt_format(".model %s %s level=%d %s", name, channel, level, parameters);
+    }
+};
+
+const Card a{4, std::string(cardA)};
+const Card b{5, std::string(cardB)};
+const Card c{5, ""};
+
+// The device between held terminals, the source at 0 V. `polarity` -1 gives the p-channel mirror; `reversed`
+// exchanges drain and source on the element line.
+std::string heldDeck(const Card& card, double vgs, double vds, double vbs, int polarity = 1, bool reversed = false,
+                     std::string_view more = "") {
+    const std::string_view ends = reversed ? "0 g d" : "d g 0";
+    return txt_format(
+        "vd d 0 dc %g\nvg g 0 dc %g ac 1\nvb b 0 dc %g\nm1 %s b k l=2u w=10u %s\n%s\n"
+        ".options reltol=1e-6 abstol=1e-15\n",
+        polarity * vds, polarity * vgs, polarity * vbs, ends, more, card.model("k", polarity > 0 ? "nmos" : "pmos"));
+}
+
+double drainCurrent(const std::string& deck) {
+    const DeckResult result = runDeck(deck + ".op");
+    EXPECT_TRUE(ranCleanly(result));
+    return -result.value("i(vd)");
+}
+
+TEST(Korm, CarriesTheCurrentsOfItsCards) {
+    const struct {
+        double vgs, vds, vbs;
+        double a, b, c;  // A
+    } points[] = {
+        {3, 5, 0, 6.745991e-4, 5.231282e-4, 4.348688e-4},    {3, 0.5, 0, 3.101147e-4, 1.774725e-4, 1.749686e-4},
+        {3, 5, -2, 4.333988e-4, 4.031708e-4, 2.918968e-4},   {5, 0.05, 0, 6.231178e-5, 2.741225e-5, 2.729084e-5},
+        {0.5, 2, 0, 1.586136e-7, 2.127385e-6, 9.116919e-7},  {0.3, 2, 0, 1.080886e-9, 2.173527e-7, 6.646513e-8},
+        {0, 2, 0, 2.550616e-12, 8.878678e-10, 1.929947e-10},
+    };
+    for (const auto& point : points) {
+        for (const auto& [card, expected] : {std::pair{&a, point.a}, {&b, point.b}, {&c, point.c}}) {
+            const std::string forward = heldDeck(*card, point.vgs, point.vds, point.vbs);
+            const DeckResult result = runDeck(forward + ".op");
+            EXPECT_TRUE(isNear(result, -result.value("i(vd)"), expected, {1e-4}));
+            EXPECT_TRUE(
+                isNear(result, drainCurrent(heldDeck(*card, point.vgs, point.vds, point.vbs, -1)), -expected, {1e-4}));
+            const DeckResult reversed = runDeck(heldDeck(*card, point.vgs, point.vds, point.vbs, 1, true) + ".op");
+            EXPECT_TRUE(isNear(reversed, -reversed.value("i(vd)"), expected, {1e-4}));
+        }
+    }
+
+    const Card sizedA{4, std::string(cardA) + " dl=0.4 dw=0.5 lvfb=0.1 wvfb=0.2"};
+    const Card sizedB{5, std::string(cardB) + " dl=0.4 dw=0.5 lvfb=0.1 wvfb=0.2"};
+    const Card withoutN0{4, "vfb=-0.8 phi=0.7 k1=0.9 k2=0.05 eta=0.02 muz=500 mus=550 u0=0.05 u1=0.2 tox=0.025 vdd=5"};
+    EXPECT_NEAR(drainCurrent(heldDeck(sizedA, 3, 5, 0)), 7.285855e-4, 7.3e-8);
+    EXPECT_NEAR(drainCurrent(heldDeck(sizedB, 3, 5, 0)), 5.949294e-4, 6e-8);
+    EXPECT_NEAR(drainCurrent(heldDeck(withoutN0, 12, 5, 0)), 6.608307e-3, 6.6e-7);
+}
+
+// The record of the instance "m1" after a run.
+template <class Instance>
+Instance& instanceOf(TestCircuit& circuit, const DeviceType& type) {
+    const DeviceTable table = deviceTable();
+    const auto index = std::ranges::find(table, &type) - table.begin();
+    for (auto [model, device] : instancesOf<Instance>(circuit.circuit().models[index])) {
+        if (device.name.text() == "m1") return device;
+    }
+    throw std::logic_error("no m1");
+}
+
+struct Slopes {
+    double byGate, byBulk, byDrain;
+};
+
+Slopes slopesOf(const Taylor1& x) {
+    return {x.d1_p, x.d1_q, x.d1_r};
+}
+
+// Central differences of the value, with a step of 1 uV.
+template <class Model, class Instance>
+std::array<Slopes, 4> differences(const Model& model, const Instance& device, const MosBias& bias) {
+    constexpr double h = 1e-6;
+    const auto at = [&](double dg, double db, double dd) {
+        const MosBias moved{.vgs = bias.vgs + dg, .vds = bias.vds + dd, .vbs = bias.vbs + db};
+        const KormChannel<Taylor1> channel = channelAt(model, device, moved, true);
+        return std::array{channel.ids.value, channel.qg.value, channel.qb.value, channel.qd.value};
+    };
+    std::array<Slopes, 4> slopes{};
+    const auto [gUp, gDown] = std::pair(at(h, 0, 0), at(-h, 0, 0));
+    const auto [bUp, bDown] = std::pair(at(0, h, 0), at(0, -h, 0));
+    const auto [dUp, dDown] = std::pair(at(0, 0, h), at(0, 0, -h));
+    for (std::size_t i = 0; i < 4; ++i) {
+        slopes[i] = {(gUp[i] - gDown[i]) / (2 * h), (bUp[i] - bDown[i]) / (2 * h), (dUp[i] - dDown[i]) / (2 * h)};
+    }
+    return slopes;
+}
+
+template <class Model, class Instance>
+void expectSlopesOfValues(const Model& model, const Instance& device, const MosBias& bias) {
+    const KormChannel<Taylor1> channel = channelAt(model, device, bias, true);
+    const std::array<Slopes, 4> expected = differences(model, device, bias);
+    const std::array quantities{slopesOf(channel.ids), slopesOf(channel.qg), slopesOf(channel.qb),
+                                slopesOf(channel.qd)};
+    // A current held at its floor has no slopes to compare.
+    for (std::size_t i = std::abs(channel.ids.value) > 1e-30 ? 0 : 1; i < 4; ++i) {
+        const Slopes& got = quantities[i];
+        const Slopes& want = expected[i];
+        const double scale = std::max({std::abs(want.byGate), std::abs(want.byBulk), std::abs(want.byDrain)});
+        const auto where = txt_format("quantity %d at vgs %g vds %g vbs %g", i, bias.vgs, bias.vds, bias.vbs);
+        EXPECT_NEAR(got.byGate, want.byGate, 1e-4 * scale) << where;
+        EXPECT_NEAR(got.byBulk, want.byBulk, 1e-4 * scale) << where;
+        EXPECT_NEAR(got.byDrain, want.byDrain, 1e-4 * scale) << where;
+    }
+}
+
+// In accumulation, depletion, subthreshold, the transition to strong inversion, linear and saturated channels.
+constexpr MosBias slopePoints[] = {
+    {.vgs = -2.5, .vds = 0.3, .vbs = -0.5},  {.vgs = -0.2, .vds = 1, .vbs = -1},
+    {.vgs = 0.2, .vds = 2, .vbs = -0.02},    {.vgs = 0.62, .vds = 0.05, .vbs = 0.3},
+    {.vgs = 0.8, .vds = 0.001, .vbs = 0.05}, {.vgs = 1.2, .vds = 0.4, .vbs = 0.5},
+    {.vgs = 2, .vds = 0.3, .vbs = -3},       {.vgs = 3, .vds = 4, .vbs = -1.5},
+    {.vgs = 4, .vds = 6, .vbs = -0.7},       {.vgs = 5, .vds = 0.05, .vbs = 0.2},
+    {.vgs = 0.45, .vds = 1, .vbs = -0.3},
+};
+
+TEST(Korm, HasTheSlopesOfItsValues) {
+    for (const std::string_view xpart : {"xpart=0", "xpart=1"}) {
+        TestCircuit circuit(heldDeck({4, txt_format("%s %s x2u0=-0.004 x2u1=-0.02 x3u1=0.01 x2e=0.003 x3e=0.002 "
+                                                    "x2mz=8 x2ms=6 x3ms=4 nb=0.05 nd=0.03",
+                                                    cardA, xpart)},
+                                     3, 5, 0) +
+                            ".tran 1n 1n");
+        ASSERT_TRUE(ranCleanly(circuit.run()));
+        const auto& device = instanceOf<Korm1Instance>(circuit, korm1Type);
+        for (const MosBias& bias : slopePoints) expectSlopesOfValues(modelOf(device), device, bias);
+    }
+
+    TestCircuit circuit(heldDeck({5, std::string(cardB) + " mu0b=-5 musb=-8 mu2b=0.05 mu2g=0.02 mu3b=0.5 mu3g=0.3 "
+                                                          "mu4b=-0.1 mu4g=0.05 uab=0.01 ubb=0.004 u1b=0.02 u1d=0.3 "
+                                                          "etab=-0.002 vofb=0.05 vofd=0.04 aib=0.1 bib=0.5 nd=0.02"},
+                                 3, 5, 0) +
+                        ".tran 1n 1n");
+    ASSERT_TRUE(ranCleanly(circuit.run()));
+    const auto& device = instanceOf<Korm2Instance>(circuit, korm2Type);
+    for (const MosBias& bias : slopePoints) expectSlopesOfValues(modelOf(device), device, bias);
+}
+
+// The gate is driven, the other terminals held: the drain carries gm, and each terminal the capacitance to the gate.
+struct GateResponse {
+    double gm;
+    double gate, drain;  // capacitances, F
+};
+
+GateResponse gateResponse(const DeckResult& result) {
+    constexpr double omega = twoPi * 1e3;
+    const Complex drain = -result.complexValue("i(vd)");
+    return {drain.real(), -result.complexValue("i(vg)").imag() / omega, drain.imag() / omega};
+}
+
+TEST(Korm, RespondsToItsGateWithItsSlopes) {
+    const struct {
+        Card card;
+        GateResponse expected;
+    } cases[] = {
+        {a, {4.72444e-4, 20.5787e-15, -7.3664e-15}},
+        {{4, std::string(cardA) + " xpart=1"}, {4.72444e-4, 20.5787e-15, 0}},
+        {b, {2.65508e-4, 15.3467e-15, -6.13867e-15}},
+    };
+    for (const auto& [card, expected] : cases) {
+        const DeckResult result = runDeck(heldDeck(card, 3, 5, 0) + ".ac lin 1 1k 1k");
+        ASSERT_TRUE(ranCleanly(result));
+        const GateResponse got = gateResponse(result);
+        EXPECT_TRUE(isNear(result, got.gm, expected.gm, {1e-5}));
+        EXPECT_TRUE(isNear(result, got.gate, expected.gate, {1e-5}));
+        EXPECT_TRUE(isNear(result, got.drain, expected.drain, {1e-5, 1e-25}));
+    }
+}
+
+// With overlaps and junctions, drain and source differ; the device stays the same when they change places.
+TEST(Korm, IsTheSameDeviceReversedAndMirrored) {
+    for (const Card* card : {&a, &b}) {
+        const Card full{card->level, card->parameters +
+                                         " cgso=2e-10 cgdo=3e-10 cgbo=1e-10 cj=2e-4 cjsw=1e-10 mj=0.4 "
+                                         "mjsw=0.3 pb=0.8 pbsw=0.9 js=1e-4"};
+        const std::string forward = "ad=2e-11 as=3e-11 pd=2e-5 ps=3e-5";
+        const std::string swapped = "ad=3e-11 as=2e-11 pd=3e-5 ps=2e-5";
+        const Card exchanged{card->level, card->parameters +
+                                              " cgso=3e-10 cgdo=2e-10 cgbo=1e-10 cj=2e-4 cjsw=1e-10 "
+                                              "mj=0.4 mjsw=0.3 pb=0.8 pbsw=0.9 js=1e-4"};
+        for (const double vds : {5.0, 0.4}) {
+            const DeckResult plain = runDeck(heldDeck(full, 2.5, vds, -1, 1, false, forward) + ".ac lin 1 1meg 1meg");
+            const DeckResult reversed =
+                runDeck(heldDeck(exchanged, 2.5, vds, -1, 1, true, swapped) + ".ac lin 1 1meg 1meg");
+            const DeckResult mirrored =
+                runDeck(heldDeck(full, 2.5, vds, -1, -1, false, forward) + ".ac lin 1 1meg 1meg");
+            ASSERT_TRUE(ranCleanly(plain));
+            for (const std::string_view source : {"i(vd)", "i(vg)", "i(vb)"}) {
+                const Complex expected = plain.complexValue(source);
+                EXPECT_TRUE(isNear(reversed, reversed.complexValue(source), expected, {1e-6})) << source;
+                EXPECT_TRUE(isNear(mirrored, mirrored.complexValue(source), expected, {1e-6})) << source;
+            }
+        }
+    }
+}
+
+// The charge that a gate ramp takes from its source, and gives back on the way down.
+TEST(Korm, ReturnsTheChargeOfItsGate) {
+    for (const auto& [card, expected] : {std::pair{&a, 55.394e-15}, {&b, 41.483e-15}}) {
+        const DeckResult result =
+            runDeck(txt_format("vd d 0 dc 5\nvg g 0 pwl(0 0 10n 3 20n 3 30n 0)\nm1 d g 0 0 k l=2u w=10u\n%s\n"
+                               ".options reltol=1e-6 abstol=1e-15\n.tran 10p 30n 0 10p",
+                               card->model("k")));
+        ASSERT_TRUE(ranCleanly(result));
+        const std::vector<double> time = result.real("time");
+        const std::vector<double> current = result.real("i(vg)");
+        double up = 0, down = 0;
+        for (std::size_t i = 1; i < time.size(); ++i) {
+            const double charge = -(current[i] + current[i - 1]) / 2 * (time[i] - time[i - 1]);
+            (time[i] <= 15e-9 ? up : down) += charge;
+        }
+        EXPECT_NEAR(up, expected, 1e-2 * expected);
+        EXPECT_NEAR(down, -expected, 1e-2 * expected);
+    }
+}
+
+std::string inverter(const Card& card, std::string_view input, std::string_view analysis) {
+    return txt_format(
+        "vdd vdd 0 dc 5\nvin in 0 %s\nmn out in 0 0 kn l=2u w=10u\nmp out in vdd vdd kp l=2u w=10u\n"
+        "cl out 0 100f\n%s\n%s\n%s",
+        input, card.model("kn"), card.model("kp", "pmos"), analysis);
+}
+
+TEST(Korm, SwitchesAnInverterFromRailToRail) {
+    for (const auto& [card, atTwo] : {std::pair{&a, 4.5849}, {&b, 4.2900}}) {
+        for (const auto& [input, output] : {std::pair{0.0, 5.0}, {2.0, atTwo}, {2.5, 2.5}, {5.0, 0.0}}) {
+            const DeckResult result = runDeck(inverter(*card, txt_format("dc %g", input), ".op"));
+            ASSERT_TRUE(ranCleanly(result));
+            EXPECT_EQ(result.messages, "");
+            EXPECT_TRUE(isNear(result, result.value("v(out)"), output, {0, 5e-3}));
+        }
+
+        const DeckResult sweep = runDeck(inverter(*card, "dc 0", ".dc vin 0 5 0.05"));
+        ASSERT_TRUE(ranCleanly(sweep));
+        const std::vector<double> out = sweep.real("v(out)");
+        EXPECT_NEAR(out.front(), 5, 5e-3);
+        EXPECT_NEAR(out.back(), 0, 5e-3);
+        EXPECT_TRUE(std::ranges::is_sorted(out, std::greater<>()));
+
+        const DeckResult tran = runDeck(inverter(*card, "pulse(0 5 1n 1n 1n 10n 20n)", ".tran 0.1n 30n"));
+        ASSERT_TRUE(ranCleanly(tran));
+        EXPECT_NEAR(tran.plot().at("v(out)", 0.5e-9), 5, 5e-3);
+        EXPECT_NEAR(tran.plot().at("v(out)", 12e-9), 0, 5e-3);
+        EXPECT_NEAR(tran.plot().at("v(out)", 19e-9), 5, 5e-3);
+    }
+}
+
+// A diode-connected device far above ground, fed a current that only a correct operating point carries.
+TEST(Korm, ConvergesOnlyOnItsOperatingPoint) {
+    const DeckResult result =
+        runDeck(txt_format("vs s 0 dc 100\ni1 0 d dc 10n\nm1 d d s s k l=2u w=10u\n%s\n.op", a.model("k")));
+    ASSERT_TRUE(ranCleanly(result));
+    EXPECT_NEAR(result.value("v(d)") - 100, 0.4184, 1e-3);
+}
+
+// The components that the curvature of the current makes of a small signal.
+TEST(Korm, DistortsWithTheCurvatureOfItsCurrent) {
+    const Card withoutN0{4, "vfb=-0.8 phi=0.7 k1=0.9 k2=0.05 eta=0.02 muz=500 mus=550 u0=0.05 u1=0.2 tox=0.025 vdd=5"};
+    const struct {
+        const Card* card;
+        double vgs, vds;
+        bool onGate;
+        double amplitude;
+        double second, third;
+    } cases[] = {
+        {&a, 3, 5, true, 10e-3, 2.9371e-9, 1.7589e-12},
+        {&a, 3, 0.5, false, 10e-3, 1.1043e-8, 3.1089e-12},
+        {&withoutN0, 0.5, 2, true, 1e-3, 4.958e-12, 6.31e-14},
+    };
+    for (const auto& [card, vgs, vds, onGate, amplitude, second, third] : cases) {
+        std::array<Complex, 2> nChannel{};
+        for (const int polarity : {1, -1}) {
+            for (const bool reversed : {false, true}) {
+                std::string deck = heldDeck(*card, vgs, vds, 0, polarity, reversed);
+                const std::string_view driven = onGate ? "vg g 0 dc" : "vd d 0 dc";
+                const std::size_t at = deck.find(driven);
+                const std::size_t end = deck.find('\n', at);
+                deck.insert(end, txt_format(" distof1 %g", amplitude));
+                const DeckResult result = runDeck(deck + ".disto lin 1 1k 1k");
+                ASSERT_TRUE(ranCleanly(result));
+                const Complex got2 = result.plot("DISTORTION - 2nd").complex("i(vd)")[0];
+                const Complex got3 = result.plot("DISTORTION - 3rd").complex("i(vd)")[0];
+                EXPECT_NEAR(std::abs(got2), second, 5e-3 * second);
+                EXPECT_NEAR(std::abs(got3), third, 5e-3 * third);
+                if (polarity > 0 && !reversed) nChannel = {got2, got3};
+                if (polarity < 0) {
+                    EXPECT_TRUE(isNear(result, got2, -nChannel[0], {1e-6}));
+                    EXPECT_TRUE(isNear(result, got3, nChannel[1], {1e-6}));
+                }
+            }
+        }
+    }
+}
+
+TEST(Korm, RefusesAChannelOfNoLength) {
+    const DeckResult result = runDeck("vd d 0 dc 5\nm1 d d 0 0 nch l=1u w=10u\n.model nch nmos level=4 dl=1\n.op");
+    EXPECT_NE(result.code, Ok);
+    EXPECT_NE(result.messages.find("Fatal error: K1: mosfet m1, model nch: Effective channel length <=0"),
+              std::string::npos)
+        << result.messages;
+}
+
+// Cards that leave out what divides: no oxide, no body effect, no supply voltage.
+TEST(Korm, GivesFiniteResultsForBareCards) {
+    const Card cards[] = {
+        {4, ""},
+        {4, "vfb=-0.8 phi=0.7 k2=0.05 eta=0.02 muz=500 mus=550 u0=0.05 u1=0.2 n0=1.5 tox=0.025 vdd=5"},
+        {4, "vfb=-0.8 phi=0.7 k1=0.9 k2=0.05 eta=0.02 muz=500 mus=550 u0=0.05 u1=0.2 n0=1.5 tox=0.025"},
+        {5, ""},
+    };
+    for (const Card& card : cards) {
+        for (const std::string_view analysis : {".ac lin 3 1k 1meg", ".tran 0.1n 10n"}) {
+            const DeckResult result =
+                runDeck(txt_format("vd d 0 dc 5\nvg g 0 dc 0 ac 1 pulse(0 3 1n 1n 1n 5n 10n)\nm1 d g 0 0 k "
+                                   "l=2u w=10u\n%s\n%s",
+                                   card.model("k"), analysis));
+            ASSERT_TRUE(ranCleanly(result));
+            for (const std::string_view vector : {"i(vd)", "i(vg)"}) {
+                for (const Complex value : result.complex(vector)) {
+                    EXPECT_TRUE(std::isfinite(value.real()) && std::isfinite(value.imag())) << result.deck;
+                }
+            }
+        }
+    }
+}
+
+// A series resistance that appears later still gets its node.
+TEST(Korm, MakesTheDrainResistanceOfAnAlteredInstance) {
+    for (const Card* card : {&a, &c}) {
+        const auto deck = [&](double nrd) {
+            return txt_format("vd d 0 dc 1\nvg g 0 dc 3\nm1 d g 0 0 k l=2u w=10u nrd=%g\n%s rsh=100\n.op", nrd,
+                              card->model("k"));
+        };
+        TestCircuit altered(deck(0));
+        ASSERT_TRUE(ranCleanly(altered.run()));
+        const double withoutResistance = altered.result().value("i(vd)");
+        ASSERT_EQ(altered.set("m1", "nrd", 1.0), Ok);
+        const DeckResult again = altered.run();
+        const DeckResult fresh = runDeck(deck(1));
+        EXPECT_TRUE(isNear(again, again.value("i(vd)"), fresh.value("i(vd)"), {1e-9}));
+        EXPECT_GT(std::abs(again.value("i(vd)") - withoutResistance), 1e-3 * std::abs(withoutResistance));
+    }
+}
+
+TEST(Korm, SharesTheValuesOfOneSize) {
+    TestCircuit circuit(
+        "vd d 0 dc 5\nm1 d d 0 0 k l=2u w=10u\nm2 d d 0 0 k l=2u w=10u\nm3 d d 0 0 k l=2u w=20u\n"
+        ".model k nmos level=5\n.op");
+    ASSERT_TRUE(ranCleanly(circuit.run()));
+    const DeviceTable table = deviceTable();
+    const auto index = std::ranges::find(table, &korm2Type) - table.begin();
+    std::map<std::string, const Korm2Size*> sizes;
+    for (auto [model, device] : instancesOf<Korm2Instance>(circuit.circuit().models[index])) {
+        sizes[std::string(device.name.text())] = device.size;
+        EXPECT_EQ(model.sizes.size(), 2u);
+    }
+    EXPECT_EQ(sizes["m1"], sizes["m2"]);
+    EXPECT_NE(sizes["m1"], sizes["m3"]);
+}
+
+}  // namespace
+}  // namespace zarel::test
