@@ -81,6 +81,19 @@ TEST(Diode, HasTheSlopesOfItsCurrentAndCharge) {
     }
 }
 
+// The zero-bias capacitance follows the junction potential, which the band gap of silicon moves with the temperature.
+// The values were worked out by hand from those laws, for a potential of 0.7 V and m = 0.4 measured at 50 degrees.
+TEST(Diode, ScalesItsCapacitanceWithTemperature) {
+    const std::pair<double, double> cases[] = {{27, 9.7477249e-13}, {127, 1.0871467e-12}, {-55, 8.8839329e-13}};
+    for (const auto& [celsius, capacitance] : cases) {
+        TestCircuit circuit(
+            txt_format("v1 a 0 dc 0\nd1 a 0 m temp=%g\n.model m d cjo=1p vj=0.7 m=0.4 tnom=50\n.op", celsius));
+        const DeckResult result = circuit.run();
+        ASSERT_TRUE(ranCleanly(result));
+        EXPECT_TRUE(isNear(result, circuit.ask("d1", "cd"), capacitance, {1e-7})) << celsius;
+    }
+}
+
 // With Q = cjo vj (1 - sqrt(1 - v / vj)) / m, a steady reverse current I makes 1 - v = (1 + I t / 2 cjo)^2.
 TEST(Diode, ChargesItsDepletionLayerFromTheInitialCondition) {
     for (const std::string_view cards : {"d1 a 0 m ic=-3", "d1 a 0 m\n.ic v(a)=-3"}) {
