@@ -10,6 +10,7 @@ extern const AnalysisType acType;
 extern const AnalysisType dcType;
 extern const AnalysisType opType;
 extern const AnalysisType tranType;
+extern const AnalysisType pzType;
 extern const AnalysisType tfType;
 extern const AnalysisType distoType;
 extern const AnalysisType noiseType;

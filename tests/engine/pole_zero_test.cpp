@@ -1,0 +1,155 @@
+// The pole-zero analysis, against circuits whose poles and zeros have closed forms.
+#include <numbers>
+
+#include "engine_checks.h"
+
+namespace zarel::test {
+namespace {
+
+using namespace std::complex_literals;
+
+struct Roots {
+    std::vector<Complex> poles, zeros;
+};
+
+Roots rootsOf(const DeckResult& result) {
+    Roots roots;
+    const RecordedPlot& plot = result.plot("Pole-Zero Analysis");
+    for (std::size_t i = 0; i < plot.names.size(); ++i) {
+        auto& list = plot.names[i].starts_with("pole") ? roots.poles : roots.zeros;
+        list.push_back(plot.columns[i].at(0));
+    }
+    return roots;
+}
+
+// Every expected root is found, as often as expected and no more, each within the relative tolerance of the largest
+// root's magnitude, which rounding allows a root at 0 too.
+testing::AssertionResult sameRoots(const DeckResult& result, std::vector<Complex> found,
+                                   const std::vector<Complex>& expected, double tolerance = 1e-6) {
+    const auto failure = [&](std::string_view why) {
+        return testing::AssertionFailure() << why << "\nfound " << testing::PrintToString(found) << "\nexpected "
+                                           << testing::PrintToString(expected) << "\n"
+                                           << result.deck << result.report << result.messages;
+    };
+    if (found.size() != expected.size()) return failure("not as many roots as expected");
+    for (const Complex root : expected) {
+        const auto nearest = std::ranges::min_element(found, {}, [&](Complex s) { return std::abs(s - root); });
+        if (std::abs(*nearest - root) > tolerance * std::abs(root) + 1e-9) return failure("a root is missing");
+        found.erase(nearest);
+    }
+    return testing::AssertionSuccess();
+}
+
+DeckResult runPz(std::string_view circuit, std::string_view card) {
+    return runDeck(txt_format(".options reltol=1e-6\n%s\n%s", circuit, card));
+}
+
+TEST(PoleZero, FindsTheRootsOfSmallFilters) {
+    const struct {
+        std::string circuit;
+        std::string output;
+        std::vector<Complex> poles, zeros;
+    } cases[] = {
+        {"r1 1 2 1k\nc1 2 0 1u\nr2 2 3 1k\nc2 3 0 1u\nr3 3 4 1k\nc3 4 0 1u",
+         "4",
+         {-198.06226, -1554.9581, -3246.9796},
+         {}},
+        {"r1 1 2 10\nl1 2 3 1m\nc1 3 0 1u", "3", {-5000.0 + 31224.990i, -5000.0 - 31224.990i}, {}},
+        {"r1 1 2 2k\nl1 2 3 1\nc1 3 0 1u", "3", {-1000, -1000}, {}},
+        {"r1 1 2 100\nl1 2 3 1e6\nc1 3 0 10", "3", {-5e-5 + 3.1224990e-4i, -5e-5 - 3.1224990e-4i}, {}},
+        // A twin T: 1k, 1k and 2u on one path, 1u, 1u and 500 on the other.
+        {"r1 1 2 1k\nr2 2 4 1k\nc3 2 0 2u\nc1 1 3 1u\nc2 3 4 1u\nr3 3 0 500",
+         "4",
+         {-267.94919, -1000, -3732.0508},
+         {-1000, 1000i, -1000i}},
+        // The parallel resonance blocks, and the shunt inductor shorts at DC.
+        {"r1 1 2 1k\nc1 2 3 1u\nl1 2 3 1m\nr2 3 0 1k\nl2 3 0 10m", "3", {}, {0, 31622.777i, -31622.777i}},
+    };
+    for (const auto& [circuit, output, poles, zeros] : cases) {
+        const DeckResult result = runPz("v1 1 0 dc 0 ac 1\n" + circuit,
+                                        txt_format(".pz 1 0 %s 0 vol %s", output, poles.empty() ? "zer" : "pz"));
+        ASSERT_TRUE(ranCleanly(result));
+        const Roots roots = rootsOf(result);
+        if (!poles.empty()) EXPECT_TRUE(sameRoots(result, roots.poles, poles));
+        EXPECT_TRUE(sameRoots(result, roots.zeros, zeros));
+    }
+}
+
+// Between two 50 ohm resistors, the ladder of order n has its poles evenly on the left half of a circle.
+TEST(PoleZero, FindsThePolesOfButterworthLadders) {
+    const auto ladder = [](int n, double r, double omega) {
+        std::string deck = txt_format("v1 1 0 dc 0 ac 1\nrs 1 2 %.17g\n", r);
+        int node = 2;
+        for (int k = 1; k <= n; ++k) {
+            const double g = 2 * std::sin((2 * k - 1) * std::numbers::pi / (2 * n));
+            if (k % 2 == 1) {
+                deck += txt_format("c%d %d 0 %.17g\n", k, node, g / (r * omega));
+            } else {
+                deck += txt_format("l%d %d %d %.17g\n", k, node, node + 1, r * g / omega);
+                ++node;
+            }
+        }
+        return deck + txt_format("rl %d 0 %.17g\n.pz 1 0 %d 0 vol pol", node, r, node);
+    };
+    const auto poles = [](int n, double omega) {
+        std::vector<Complex> expected;
+        for (int k = 1; k <= n; ++k)
+            expected.push_back(std::polar(omega, std::numbers::pi * (2 * k + n - 1) / (2 * n)));
+        return expected;
+    };
+    std::vector<std::pair<int, double>> filters{{3, 1}, {5, 1}};
+    for (int n = 2; n <= 9; ++n) filters.push_back({n, 1e6});
+    for (const auto& [n, omega] : filters) {
+        const DeckResult result = runPz(ladder(n, omega == 1 ? 1 : 50, omega), "");
+        ASSERT_TRUE(ranCleanly(result));
+        EXPECT_TRUE(sameRoots(result, rootsOf(result).poles, poles(n, omega))) << n << " at " << omega;
+    }
+}
+
+TEST(PoleZero, LinearisesAtTheOperatingPoint) {
+    // A junction of 25.864 ohm, with the transit time's charge and its depletion capacitance.
+    const std::string diode = "i1 0 1 dc 1m ac 1\nd1 1 0 dm\n.model dm d tt=10n cjo=10p\n";
+    const DeckResult pz = runPz(diode, ".pz 1 0 1 0 cur pol");
+    ASSERT_TRUE(ranCleanly(pz));
+    EXPECT_TRUE(sameRoots(pz, rootsOf(pz).poles, {-9.59462e7}, 1e-4));
+    const DeckResult ac = runPz(diode, ".ac lin 2 1 15.270meg");
+    ASSERT_TRUE(ranCleanly(ac));
+    const std::vector<Complex> impedance = ac.complex("v(1)");
+    EXPECT_TRUE(isNear(ac, impedance.front(), 25.864, {1e-4}));
+    EXPECT_TRUE(isNear(ac, std::abs(impedance.back()), 25.864 / std::sqrt(2), {1e-3}));
+
+    // The source's slope at v(2) = 1 is 2 mS, so the node sees 3 mS against 1u.
+    const std::string square = "v1 1 0 dc 2 ac 1\nr1 1 2 1k\nc1 2 0 1u\nb1 2 0 i=0.001*v(2)*v(2)\n";
+    const DeckResult pole = runPz(square, ".pz 1 0 2 0 vol pol\n.tf v(2) v1");
+    ASSERT_TRUE(ranCleanly(pole));
+    EXPECT_TRUE(sameRoots(pole, rootsOf(pole).poles, {-3000}, 1e-4));
+    EXPECT_TRUE(isNear(pole, pole.value("Transfer_function"), 1.0 / 3));
+}
+
+TEST(PoleZero, RefusesWhatHasNoTransferFunction) {
+    const std::string divider = "v1 1 0 dc 0 ac 1\nr1 1 2 1k\nr2 2 0 1k\nc1 2 0 1u\n";
+    const struct {
+        std::string deck;
+        ErrorCode code;
+        std::string_view text;
+    } cases[] = {
+        {divider + "t1 1 0 2 0 z0=50 td=1n\n.pz 1 0 2 0 vol pz", LinesInPoleZero, "Transmission lines not supported"},
+        {divider + "o1 1 0 2 0 lossy\n.model lossy ltra r=1 l=1n c=1p len=1\n.pz 1 0 2 0 vol pz", LinesInPoleZero,
+         "Transmission lines not supported"},
+        {divider + ".pz 1 1 2 0 vol pz", Shorted, "Input is shorted"},
+        {divider + ".pz 1 0 2 2 vol pz", Shorted, "Output is shorted"},
+        {divider + ".pz 1 0 1 0 vol pz", UnityTransfer, "Transfer function is unity"},
+        {divider + ".pz 1 0 0 1 vol pz", UnityTransfer, "Transfer function is -1"},
+        // Without its AC value the input source is a short.
+        {"v1 1 0 dc 0\nr1 1 2 1k\nc1 2 0 1u\n.pz 1 0 2 0 vol zer", Shorted,
+         "The input signal is shorted on the way to the output"},
+    };
+    for (const auto& [deck, code, text] : cases) {
+        const DeckResult result = runPz(deck, "");
+        EXPECT_EQ(result.code, code) << deck;
+        EXPECT_THAT(result.report, testing::HasSubstr(text)) << deck;
+    }
+}
+
+}  // namespace
+}  // namespace zarel::test
