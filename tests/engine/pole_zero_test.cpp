@@ -1,5 +1,6 @@
 // The pole-zero analysis, against circuits whose poles and zeros have closed forms.
 #include <numbers>
+#include <random>
 
 #include "engine_checks.h"
 
@@ -149,6 +150,119 @@ TEST(PoleZero, RefusesWhatHasNoTransferFunction) {
         EXPECT_EQ(result.code, code) << deck;
         EXPECT_THAT(result.report, testing::HasSubstr(text)) << deck;
     }
+}
+
+// Polynomials in s, the lowest power first.
+using Polynomial = std::vector<long double>;
+
+Polynomial operator*(const Polynomial& a, const Polynomial& b) {
+    Polynomial product(a.size() + b.size() - 1);
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        for (std::size_t j = 0; j < b.size(); ++j) product[i + j] += a[i] * b[j];
+    }
+    return product;
+}
+
+Polynomial operator+(Polynomial a, const Polynomial& b) {
+    a.resize(std::max(a.size(), b.size()));
+    for (std::size_t i = 0; i < b.size(); ++i) a[i] += b[i];
+    return a;
+}
+
+// The roots by the simultaneous iteration of Aberth and Ehrlich, on s scaled to put them near the unit circle.
+std::vector<Complex> polynomialRoots(Polynomial p) {
+    using Wide = std::complex<long double>;
+    const std::size_t n = p.size() - 1;
+    const long double scale = std::pow(std::abs(p.front() / p.back()), 1.0L / n);
+    for (std::size_t i = 0; i <= n; ++i) p[i] *= std::pow(scale, static_cast<long double>(i)) / p.back();
+    const auto valueAndSlope = [&](Wide z) {
+        Wide value = 0, slope = 0;
+        for (std::size_t i = n + 1; i-- > 0;) {
+            slope = slope * z + value;
+            value = value * z + p[i];
+        }
+        return std::pair(value, slope);
+    };
+    std::vector<Wide> z(n);
+    for (std::size_t i = 0; i < n; ++i) z[i] = std::polar(1.1L, 0.4L + 2 * std::numbers::pi_v<long double> * i / n);
+    for (int iteration = 0; iteration < 500; ++iteration) {
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto [value, slope] = valueAndSlope(z[i]);
+            if (value == 0.0L) continue;
+            const Wide ratio = value / slope;
+            Wide repulsion = 0;
+            for (std::size_t j = 0; j < n; ++j) {
+                if (j != i) repulsion += 1.0L / (z[i] - z[j]);
+            }
+            z[i] -= ratio / (1.0L - ratio * repulsion);
+        }
+    }
+    std::vector<Complex> roots;
+    for (const Wide root : z)
+        roots.emplace_back(static_cast<double>(root.real() * scale), static_cast<double>(root.imag() * scale));
+    return roots;
+}
+
+// Random ladders of resistors, inductors and capacitors behind an ideal source. With the chain matrix of the sections
+// from a node to the open end, v(node) / v(in) is A(node) / A(in), so the roots of those two are the zeros and poles.
+TEST(PoleZero, ReportsOnlyRootsThatExist) {
+    std::mt19937 random(12);
+    const auto logUniform = [&](double low, double high) {
+        return low * std::pow(high / low, std::uniform_real_distribution<double>(0, 1)(random));
+    };
+    int complete = 0, searches = 0;
+    for (int ladder = 0; ladder < 60; ++ladder) {
+        const int sections = std::uniform_int_distribution<int>(2, 6)(random);
+        const bool withInductors = ladder % 2 == 1;
+        std::string deck = "v1 1 0 dc 0 ac 1\n";
+        std::vector<std::pair<Polynomial, Polynomial>> chain;  // series impedance, shunt admittance
+        for (int k = 1; k <= sections; ++k) {
+            const bool inductive = withInductors && std::uniform_int_distribution<int>(0, 1)(random) == 1;
+            const double series = inductive ? logUniform(1e-5, 1e-2) : logUniform(100, 1e4);
+            const double shunt = logUniform(1e-9, 1e-6);
+            deck += txt_format("%c%d %d %d %.17g\nc%d %d 0 %.17g\n", inductive ? 'l' : 'r', k, k, k + 1, series, k,
+                               k + 1, shunt);
+            chain.push_back({inductive ? Polynomial{0, series} : Polynomial{series}, Polynomial{0, shunt}});
+        }
+        const double load = logUniform(100, 1e4);
+        deck += txt_format("rl %d 0 %.17g\n", sections + 1, load);
+        chain.back().second[0] += 1 / load;
+
+        // A of the sections from each node to the end, by the chain matrices multiplied from the end.
+        std::vector<Polynomial> a(sections + 2, Polynomial{1});
+        Polynomial c{0};
+        for (int k = sections; k >= 1; --k) {
+            const auto& [z, y] = chain[k - 1];
+            const Polynomial below = a[k + 1], belowC = c;
+            const Polynomial ya = y * below;
+            a[k] = below + z * (ya + belowC);
+            c = ya + belowC;
+        }
+        const int output = std::uniform_int_distribution<int>(2, sections)(random);
+        const std::pair<std::string, Polynomial> searched[] = {{"pol", a[1]}, {"zer", a[output]}};
+        for (const auto& [kind, polynomial] : searched) {
+            const DeckResult result = runPz(deck, txt_format(".pz 1 0 %d 0 vol %s", output, kind));
+            ASSERT_TRUE(result.code == Ok) << result.deck << result.report;
+            const Roots roots = rootsOf(result);
+            std::vector<Complex> found = kind == "pol" ? roots.poles : roots.zeros;
+            std::vector<Complex> exact = polynomial.size() > 1 ? polynomialRoots(polynomial) : std::vector<Complex>{};
+
+            // Each root found is a root, and one that is missing is owned up to.
+            for (const Complex root : found) {
+                const auto nearest = std::ranges::min_element(exact, {}, [&](Complex s) { return std::abs(s - root); });
+                ASSERT_NE(nearest, exact.end()) << result.deck;
+                EXPECT_LT(std::abs(*nearest - root), 1e-6 * std::abs(*nearest)) << result.deck << kind;
+                exact.erase(nearest);
+            }
+            ++searches;
+            if (exact.empty()) {
+                ++complete;
+            } else {
+                EXPECT_THAT(result.messages, testing::HasSubstr("giving up")) << result.deck << kind;
+            }
+        }
+    }
+    EXPECT_GE(complete, searches - 2);
 }
 
 }  // namespace

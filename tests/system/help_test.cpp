@@ -54,7 +54,7 @@ std::string displayAfter(const std::string& leadIn, const std::string& subject, 
 TEST(Help, EveryCommandHasATopicWhoseExampleWorks) {
     // These need a screen or an editor.
     const std::set<std::string> notRun{"plot", "iplot", "edit"};
-    const std::set<std::string> notBuiltYet{"asciiplot", "hardcopy", "plorax", "pz", "disto"};
+    const std::set<std::string> notBuiltYet{"asciiplot", "hardcopy", "plorax"};
     const std::string topics = shippedTopics();
     writeFile("rc.cir", displayAfter("saved as rc.cir:", "decks", topics));
 
