@@ -3,7 +3,8 @@
 namespace zarel {
 namespace {
 
-constexpr std::array types{&optionsType, &acType, &dcType, &opType, &tranType, &pzType, &tfType, &distoType, &noiseType};
+constexpr std::array types{&optionsType, &acType, &dcType,    &opType,   &tranType,
+                           &pzType,      &tfType, &distoType, &noiseType};
 static_assert(types[optionsAnalysis] == &optionsType);
 
 }  // namespace
