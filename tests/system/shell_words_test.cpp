@@ -72,11 +72,7 @@ TEST(ShellWords, SubstitutedTextIsNeverSyntax) {
               "Title: t\nPlotname: p\nFlags: real\nOption: a = ( ; shell touch p )\nOption: b = \004\n"
               "Option: curplot = x TERM = y\nNo. Variables: 1\nNo. Points: 1\nVariables:\n\t0\tx\tvoltage\n"
               "Values:\n0\t1\n");
-    EXPECT_EQ(outputOf("load a.raw > log\necho $a $TERM"), "; shell touch p dumb\n");
-    // While the plot is current, its variables cannot be changed.
-    const ProgramRun run = runCommands("load a.raw > log\nset a = own\nunset b\nsetplot const\nset a = own\necho $a");
-    EXPECT_EQ(run.out, "own\n");
-    EXPECT_EQ(run.err, "Error: a is a read-only variable.\nError: b is read-only.\n");
+    EXPECT_EQ(outputOf("load a.raw > log\necho $a $TERM\nset a = own\necho $a"), "; shell touch p dumb\nown\n");
     EXPECT_EQ(outputOf("set a = '>'\necho x $a p"), "x > p\n");
     EXPECT_FALSE(fs::exists("p"));
 }

@@ -1,7 +1,5 @@
 #include "control/shell_link.h"
 
-#include <algorithm>
-
 #include "control/circuits.h"
 #include "control/command_table.h"
 #include "control/deck_loader.h"
@@ -53,12 +51,6 @@ VariableHome cp_usrset(const std::string& name, const ShellValue* value) {
             printErr("Error: can't set plot %s\n", plotText->noun);
         }
         return VariableHome::FrontEnd;
-    }
-
-    // A loaded plot's own variables describe its data, which no setting can change.
-    const std::vector<ShellVariable>& plotVariables = currentPlot()->variables;
-    if (std::ranges::find(plotVariables, name, &ShellVariable::name) != plotVariables.end()) {
-        return VariableHome::ReadOnly;
     }
 
     const bool simulatorOption = !frontEndOption(name) && (value ? if_option(name, *value) : if_unsetoption(name));
