@@ -15,24 +15,10 @@ static_assert(modelParams.size() == 79 && modelParams.back().id == 179);
 
 }  // namespace
 
-constinit const DeviceType korm1Type{
-    .name = "KORM1",
-    .description = "Valdane Short Channel IGFET Model",
-    .terminalNames = mosTerminalNames,
-    .instanceParams = kormInstanceParams,
-    .modelParams = modelParams,
-    .listedByDefault = true,
-    .records = recordsOf<Korm1Instance>,
-    .prepare = KORMprepare,
-    .preparePz = MOSpreparePz,
-    .updateTemp = KORMupdateTemp<Korm1Instance>,
-    .takeIc = MOStakeIc,
-    .loadMatrix = KORMloadMatrix<Korm1Instance>,
-    .convCheck = MOSconvCheck,
-    .truncError = KORMtruncError,
-    .loadAc = loadAcFromPz<KORMloadPz>,
-    .loadPz = KORMloadPz,
-    .loadDisto = K1loadDisto,
-};
+constinit const DeviceType korm1Type = [] {
+    DeviceType type = kormDeviceType<Korm1Instance>("KORM1", modelParams);
+    type.loadDisto = K1loadDisto;
+    return type;
+}();
 
 }  // namespace zarel

@@ -30,23 +30,6 @@ static_assert(modelParams.size() == 135 && modelParams.back().id == 235);
 
 }  // namespace
 
-constinit const DeviceType korm2Type{
-    .name = "KORM2",
-    .description = "Valdane Short Channel IGFET Model",
-    .terminalNames = mosTerminalNames,
-    .instanceParams = kormInstanceParams,
-    .modelParams = modelParams,
-    .listedByDefault = true,
-    .records = recordsOf<Korm2Instance>,
-    .prepare = KORMprepare,
-    .preparePz = MOSpreparePz,
-    .updateTemp = KORMupdateTemp<Korm2Instance>,
-    .takeIc = MOStakeIc,
-    .loadMatrix = KORMloadMatrix<Korm2Instance>,
-    .convCheck = MOSconvCheck,
-    .truncError = KORMtruncError,
-    .loadAc = loadAcFromPz<KORMloadPz>,
-    .loadPz = KORMloadPz,
-};
+constinit const DeviceType korm2Type = kormDeviceType<Korm2Instance>("KORM2", modelParams);
 
 }  // namespace zarel

@@ -116,4 +116,27 @@ consteval std::array<ParamInfo, 3> kormReductions(int firstId, std::string_view 
             field<Mobility>(mobility, firstId + 2, SetAsk)};
 }
 
+// The type record of a model whose instance record this is.
+template <class Instance>
+constexpr DeviceType kormDeviceType(std::string_view name, ParamTable modelParams) {
+    return {
+        .name = name,
+        .description = "Valdane Short Channel IGFET Model",
+        .terminalNames = mosTerminalNames,
+        .instanceParams = kormInstanceParams,
+        .modelParams = modelParams,
+        .listedByDefault = true,
+        .records = recordsOf<Instance>,
+        .prepare = KORMprepare,
+        .preparePz = MOSpreparePz,
+        .updateTemp = KORMupdateTemp<Instance>,
+        .takeIc = MOStakeIc,
+        .loadMatrix = KORMloadMatrix<Instance>,
+        .convCheck = MOSconvCheck,
+        .truncError = KORMtruncError,
+        .loadAc = loadAcFromPz<KORMloadPz>,
+        .loadPz = KORMloadPz,
+    };
+}
+
 }  // namespace zarel
