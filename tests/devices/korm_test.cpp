@@ -386,5 +386,25 @@ TEST(Korm, SharesTheValuesOfOneSize) {
     EXPECT_NE(sizes["m1"], sizes["m3"]);
 }
 
+TEST(Korm, KeepsItsParameters) {
+    TestCircuit circuit(
+        "vd d 0 dc 1\nm1 d d 0 0 k1 ic=1.5,2.5 off\nm2 d d 0 0 k2\n.model k1 nmos level=4 xpart=0.7 lk1=0.2\n"
+        ".model k2 pmos level=5 xpart=0.7\n.op");
+    ASSERT_TRUE(ranCleanly(circuit.run()));
+    EXPECT_EQ(circuit.ask("m1", "vds"), 1.5);
+    EXPECT_EQ(circuit.ask("m1", "vgs"), 2.5);
+    EXPECT_EQ(circuit.ask("m1", "vbs"), 0);
+    EXPECT_EQ(circuit.ask("m1", "off"), 1);
+    EXPECT_EQ(circuit.ask("m1", "l"), 5e-6);
+    EXPECT_EQ(circuit.ask("k1", "xpart"), 0.7);
+    EXPECT_EQ(circuit.ask("k1", "lk1"), 0.2);
+    EXPECT_EQ(circuit.ask("k2", "xpart"), 0);
+    EXPECT_EQ(circuit.ask("k2", "vbb"), -5);
+    EXPECT_EQ(circuit.set("k2", "xpart", 1.5), Ok);
+    EXPECT_EQ(circuit.ask("k2", "xpart"), 1);
+    EXPECT_EQ(circuit.set("m1", "ic", std::vector<double>{1, 2, 3, 4}), BadParam);
+    EXPECT_EQ(circuit.ask("m1", "vds"), 1.5);
+}
+
 }  // namespace
 }  // namespace zarel::test

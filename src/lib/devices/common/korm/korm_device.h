@@ -50,11 +50,11 @@ struct KormModel : MosDeviceModel {
     Param<double> temp{0};  // degrees Celsius
     Param<double> vdd{0};   // drain supply voltage, V
 
-    Param<double> cgso{0};  // overlap capacitances per width and per length, F/m
-    Param<double> cgdo{0};  //
-    Param<double> cgbo{0};  //
-    Param<double> xpart{0};
-    Param<double> rsh{0};  // sheet resistance of drain and source, ohm
+    Param<double> cgso{0};   // overlap capacitances per width and per length, F/m
+    Param<double> cgdo{0};   //
+    Param<double> cgbo{0};   //
+    Param<double> xpart{0};  // how the channel charge is shared between drain and source; see the model
+    Param<double> rsh{0};    // sheet resistance of drain and source, ohm
 
     // The bulk junctions.
     Param<double> js{0};    // saturation current density, A/m^2
