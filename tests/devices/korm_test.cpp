@@ -222,6 +222,17 @@ TEST(Korm, IsTheSameDeviceReversedAndMirrored) {
     }
 }
 
+// The gate, fed through 1 Mohm, charges the capacitance that it sees with all other terminals held.
+TEST(Korm, HasThePoleOfItsGateCapacitance) {
+    for (const auto& [card, pole] : {std::pair{&a, -4.85940e7}, {&b, -6.51607e7}}) {
+        std::string deck = heldDeck(*card, 3, 5, 0);
+        deck.replace(deck.find("vg g 0 dc 3 ac 1"), 16, "vg src 0 dc 3\nrg src g 1meg");
+        const DeckResult result = runDeck(deck + ".pz g 0 g 0 cur pol");
+        ASSERT_TRUE(ranCleanly(result));
+        EXPECT_TRUE(isNear(result, result.complexValue("pole(1)"), pole, {1e-3}));
+    }
+}
+
 // The charge that a gate ramp takes from its source, and gives back on the way down.
 TEST(Korm, ReturnsTheChargeOfItsGate) {
     for (const auto& [card, expected] : {std::pair{&a, 55.394e-15}, {&b, 41.483e-15}}) {
