@@ -65,6 +65,8 @@ TEST(PoleZero, FindsTheRootsOfSmallFilters) {
          {-1000, 1000i, -1000i}},
         // The parallel resonance blocks, and the shunt inductor shorts at DC.
         {"r1 1 2 1k\nc1 2 3 1u\nl1 2 3 1m\nr2 3 0 1k\nl2 3 0 10m", "3", {}, {0, 31622.777i, -31622.777i}},
+        // Coupled coils: (10 + s L1)(100 + s L2) = s^2 M^2, and the coupling passes no DC.
+        {"r1 1 2 10\nl1 2 0 1m\nl2 3 0 4m\nk1 l1 l2 0.5\nr2 3 0 100", "3", {-8803.6701882, -37862.9964785}, {0}},
     };
     for (const auto& [circuit, output, poles, zeros] : cases) {
         const DeckResult result = runPz("v1 1 0 dc 0 ac 1\n" + circuit,
@@ -119,6 +121,13 @@ TEST(PoleZero, LinearisesAtTheOperatingPoint) {
     EXPECT_TRUE(isNear(ac, impedance.front(), 25.864, {1e-4}));
     EXPECT_TRUE(isNear(ac, std::abs(impedance.back()), 25.864 / std::sqrt(2), {1e-3}));
 
+    // The shot noise 2 q I across that impedance.
+    for (const auto& [frequency, density] : {std::pair{"1k", 2.1436e-19}, {"15.270meg", 2.1436e-19 / 2}}) {
+        const DeckResult noise = runPz(diode, txt_format(".noise v(1) i1 lin 1 %s %s", frequency, frequency));
+        ASSERT_TRUE(ranCleanly(noise));
+        EXPECT_TRUE(isNear(noise, noise.value("onoise_spectrum"), density, {1e-3}));
+    }
+
     // The source's slope at v(2) = 1 is 2 mS, so the node sees 3 mS against 1u.
     const std::string square = "v1 1 0 dc 2 ac 1\nr1 1 2 1k\nc1 2 0 1u\nb1 2 0 i=0.001*v(2)*v(2)\n";
     const DeckResult pole = runPz(square, ".pz 1 0 2 0 vol pol\n.tf v(2) v1");
@@ -141,6 +150,7 @@ TEST(PoleZero, RefusesWhatHasNoTransferFunction) {
         {divider + ".pz 1 0 2 2 vol pz", Shorted, "Output is shorted"},
         {divider + ".pz 1 0 1 0 vol pz", UnityTransfer, "Transfer function is unity"},
         {divider + ".pz 1 0 0 1 vol pz", UnityTransfer, "Transfer function is -1"},
+        {divider + "u1 2 3 0 rc l=1m\n.model rc urc rperl=1k cperl=1n\n.pz 1 0 2 0 vol pz", Ok, ""},
         // Without its AC value the input source is a short.
         {"v1 1 0 dc 0\nr1 1 2 1k\nc1 2 0 1u\n.pz 1 0 2 0 vol zer", Shorted,
          "The input signal is shorted on the way to the output"},
@@ -263,6 +273,42 @@ TEST(PoleZero, ReportsOnlyRootsThatExist) {
         }
     }
     EXPECT_GE(complete, searches - 2);
+}
+
+TEST(PoleZero, PausesAndKeepsItsOperatingPoint) {
+    const std::string deck = "v1 1 0 dc 1 ac 1\nr1 1 2 1k\nc1 2 0 1u\nd1 2 0 dm\n.model dm d\n.options keepopinfo";
+    const DeckResult whole = runPz(deck, ".pz 1 0 2 0 vol pz");
+    ASSERT_TRUE(ranCleanly(whole));
+    ASSERT_EQ(whole.plots.size(), 2u);
+    EXPECT_EQ(whole.plots[0].name, "Distortion Operating Point");
+    EXPECT_GT(whole.plots[0].real("v(2)").at(0), 0.5);
+
+    TestCircuit circuit(deck);
+    circuit.pauseWhen([](int test) { return test == 3; });
+    const DeckResult paused = circuit.run(".pz 1 0 2 0 vol pz");
+    EXPECT_EQ(paused.code, Pause);
+    EXPECT_THAT(paused.messages, testing::HasSubstr("Pole-Zero analysis interrupted; 3 trials, 0 roots"));
+    EXPECT_EQ(paused.plots.size(), 1u);
+    const DeckResult resumed = circuit.resume();
+    ASSERT_EQ(resumed.code, Ok) << resumed.report;
+    EXPECT_EQ(resumed.plot().columns, whole.plot().columns);
+}
+
+TEST(PoleZero, AnswersItsParameters) {
+    TestCircuit circuit("v1 1 0 dc 1 ac 1\nr1 1 2 1k\nc1 2 0 1u\n.pz 2 0 1 0 cur pol\n.pz 1 0 2 0 vol pz");
+    const SimTask& task = deckTask(circuit);
+    const auto ask = [&](const AnalysisJob& job, int id) {
+        return CKTgetJobParam(circuit.circuit(), job, id).value();
+    };
+    const AnalysisJob& poles = *task.jobs[0];
+    const AnalysisJob& both = *task.jobs[1];
+    EXPECT_EQ(std::get<CircuitNode*>(ask(poles, 1))->name.text(), "2");
+    EXPECT_EQ(std::get<CircuitNode*>(ask(poles, 3))->name.text(), "1");
+    const std::pair<int, std::array<int, 2>> flags[] = {{5, {0, 1}}, {6, {1, 0}}, {7, {1, 0}}, {8, {0, 0}}, {9, {0, 1}}};
+    for (const auto& [id, answers] : flags) {
+        EXPECT_EQ(std::get<int>(ask(poles, id)), answers[0]) << id;
+        EXPECT_EQ(std::get<int>(ask(both, id)), answers[1]) << id;
+    }
 }
 
 }  // namespace
