@@ -297,14 +297,13 @@ TEST(PoleZero, PausesAndKeepsItsOperatingPoint) {
 TEST(PoleZero, AnswersItsParameters) {
     TestCircuit circuit("v1 1 0 dc 1 ac 1\nr1 1 2 1k\nc1 2 0 1u\n.pz 2 0 1 0 cur pol\n.pz 1 0 2 0 vol pz");
     const SimTask& task = deckTask(circuit);
-    const auto ask = [&](const AnalysisJob& job, int id) {
-        return CKTgetJobParam(circuit.circuit(), job, id).value();
-    };
+    const auto ask = [&](const AnalysisJob& job, int id) { return CKTgetJobParam(circuit.circuit(), job, id).value(); };
     const AnalysisJob& poles = *task.jobs[0];
     const AnalysisJob& both = *task.jobs[1];
     EXPECT_EQ(std::get<CircuitNode*>(ask(poles, 1))->name.text(), "2");
     EXPECT_EQ(std::get<CircuitNode*>(ask(poles, 3))->name.text(), "1");
-    const std::pair<int, std::array<int, 2>> flags[] = {{5, {0, 1}}, {6, {1, 0}}, {7, {1, 0}}, {8, {0, 0}}, {9, {0, 1}}};
+    const std::pair<int, std::array<int, 2>> flags[] = {
+        {5, {0, 1}}, {6, {1, 0}}, {7, {1, 0}}, {8, {0, 0}}, {9, {0, 1}}};
     for (const auto& [id, answers] : flags) {
         EXPECT_EQ(std::get<int>(ask(poles, id)), answers[0]) << id;
         EXPECT_EQ(std::get<int>(ask(both, id)), answers[1]) << id;
