@@ -9,8 +9,8 @@ namespace zarel::test {
 namespace {
 
 TEST(OutputItems, FollowTheSaveRequests) {
-    const OfferedOutputs offered{"TRAN", "time", {"1", "v1", "v1#branch", "pole(2)", "zero(2)"}};
-    const char* const everything = "time V(1) v1 v1#branch pole(2) zero(2)";
+    const OfferedOutputs offered{"TRAN", "time", {"1", "v1", "v1#branch", "pole(2)", "zero(2)", "pole(3)"}};
+    const char* const everything = "time V(1) v1 v1#branch pole(2) zero(2) pole(3)";
     const struct {
         std::vector<SaveRequest> requests;
         const char* recorded;
@@ -21,7 +21,7 @@ TEST(OutputItems, FollowTheSaveRequests) {
         {{{"all", "AC"}, {"v1", "AC"}}, "time"},
         {{{"v(v1)"}, {"time"}, {"v(1)"}}, "time v1 V(1)"},
         {{{"I(v1)"}}, "time v1#branch"},
-        {{{"zero(2)"}}, "time zero(2)"},
+        {{{"zero(2)"}, {"x(v1)"}, {"zero(3)"}, {"2"}}, "time zero(2) v1"},
         {{{"V1"}, {"i(1)"}, {"v(1"}, {"@r1[i]x"}}, "time"},
         {{{"nosuch", "TRAN"}}, "time", "Warning: can't parse 'nosuch': ignored\n"},
         {{{"@r1[i,v1]"}, {"@r2[i,v1]"}, {"@accept"}, {"1"}}, "time V(1) v1 @r1[i,v1] @r2[i,v1] @accept"},

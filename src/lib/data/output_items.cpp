@@ -27,29 +27,24 @@ public:
         for (const std::string_view name : offered.names) add(name, index++);
     }
 
-    // An equal name comes first. Failing that i(n) means n#branch, and other names match by their inner names.
+    // An equal name comes first. Failing that i(n) means n#branch, and v(n) or any other x(n) means n: so zero(1)
+    // never stands for pole(1), nor i(v1) for the node v1.
     std::optional<int> OUTnameMatch(std::string_view request) const {
-        if (const std::optional<int> index = find(byName_, request)) return index;
-        if (const std::optional<std::string> branch = branchNameOf(request)) return find(byName_, *branch);
+        if (const std::optional<int> index = find(request)) return index;
+        if (const std::optional<std::string> branch = branchNameOf(request)) return find(*branch);
         const std::optional<std::string_view> inner = innerName(request);
-        return inner ? find(byInnerName_, *inner) : std::nullopt;
+        return inner && *inner != request ? find(*inner) : std::nullopt;
     }
 
 private:
-    using Table = std::unordered_map<std::string_view, int>;
+    void add(std::string_view name, int index) { byName_.emplace(name, index); }
 
-    void add(std::string_view name, int index) {
-        byName_.emplace(name, index);
-        if (const std::optional<std::string_view> inner = innerName(name)) byInnerName_.emplace(*inner, index);
+    std::optional<int> find(std::string_view name) const {
+        const auto entry = byName_.find(name);
+        return entry == byName_.end() ? std::nullopt : std::optional(entry->second);
     }
 
-    static std::optional<int> find(const Table& table, std::string_view name) {
-        const auto entry = table.find(name);
-        return entry == table.end() ? std::nullopt : std::optional(entry->second);
-    }
-
-    Table byName_;
-    Table byInnerName_;
+    std::unordered_map<std::string_view, int> byName_;
 };
 
 struct Selection {
