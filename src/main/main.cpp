@@ -10,6 +10,7 @@
 #include "control/source.h"
 #include "control/wiring.h"
 #include "devices/device_table.h"
+#include "graphics/display.h"
 #include "main/options.h"
 #include "main/setup.h"
 #include "main/signals.h"
@@ -56,6 +57,7 @@ void startSession(const Options& options) {
     if (options.readUserScript && cp_filepresent(userScript)) inp_loadfile(userScript);
     if (options.terminal) cp_vset("term", *options.terminal);
     if (runMode.batch) return;
+    disp_startScreen();
     com_version({});
     printNews();
 }

@@ -91,7 +91,13 @@ ProgramRun runZarel(const std::vector<std::string>& args, std::string_view input
         becomeZarel(args, settings);
     }
     const int status = statusOf(child);
-    return {status, contentsOf(out), contentsOf(err)};
+    ProgramRun run{status, contentsOf(out), contentsOf(err)};
+    // A session without a display says so when it starts.
+    constexpr std::string_view noDisplay =
+        "external error:  QVT error: Can't open or close device\n"
+        "Warning: can't initialize display device for graphics.\n";
+    if (const std::size_t at = run.err.find(noDisplay); at != run.err.npos) run.err.erase(at, noDisplay.size());
+    return run;
 }
 
 ProgramRun runCommands(std::string_view lines, const std::vector<std::string>& args) {

@@ -12,6 +12,7 @@
 #include "data/commands/fourier.h"
 #include "data/commands/print.h"
 #include "data/plot.h"
+#include "graphics/plot_commands.h"
 #include "shell/clock.h"
 #include "shell/line.h"
 #include "shell/settings.h"
@@ -144,7 +145,7 @@ bool printOrPlot(std::string_view line, const WordChain& words) {
     if (plots.empty()) printErr("Error: %s: no %s analysis found.\n", card, analysis);
     for (const PlotRef& plot : plots) {
         setCurrentPlot(plot);
-        good &= asTable ? ft_print(args) : false;
+        good &= asTable ? ft_print(args) : ft_asciiplot(args);
         printOut("\n");
     }
     return good && !plots.empty();

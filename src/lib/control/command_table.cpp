@@ -24,6 +24,7 @@
 #include "data/commands/reshape.h"
 #include "data/commands/types.h"
 #include "data/expressions/user_functions.h"
+#include "graphics/plot_commands.h"
 #include "shell/aliases.h"
 #include "shell/builtins.h"
 #include "shell/evaluate.h"
@@ -89,7 +90,7 @@ constexpr CommandRecord table[] = {
      "[[word] alias] : Define an alias."},
     {"deftype", com_deftype, noEngine, unlisted, {}, Intermediate, 3, anyNumber, nullptr,
      "spec name pat ... : Redefine vector and plot types.\n"},
-    {"plot", nullptr, noEngine, listed, each(vectors | plotWords), Beginner | WithPlots, 1, anyNumber, argprompt_plot,
+    {"plot", com_plot, noEngine, listed, each(vectors | plotWords), Beginner | WithPlots, 1, anyNumber, argprompt_plot,
      "expr ... [vs expr] [xl xlo xhi] [yl ylo yhi] : Plot things."},
     {"display", com_display, noEngine, listed, each(vectors), Beginner, 0, anyNumber, argprompt_display,
      ": Display vector status."},
@@ -103,11 +104,11 @@ constexpr CommandRecord table[] = {
      "[vecname] : Change default scale of current working plot."},
     {"transpose", com_transpose, noEngine, unlisted, each(vectors), Intermediate, 1, anyNumber, nullptr,
      "varname ... : Perform matrix transposition on multi-D vectors."},
-    {"plorax", nullptr, noEngine, unlisted, firstThen(files, vectors | plotWords), Intermediate, 1, anyNumber, nullptr,
+    {"plorax", com_plorax, noEngine, unlisted, firstThen(files, vectors | plotWords), Intermediate, 1, anyNumber, nullptr,
      "file plotargs : Send plot to Plorax-11."},
-    {"hardcopy", nullptr, noEngine, listed, firstThen(files, vectors | plotWords), Intermediate, 0, anyNumber, nullptr,
+    {"hardcopy", com_hardcopy, noEngine, listed, firstThen(files, vectors | plotWords), Intermediate, 0, anyNumber, nullptr,
      "file plotargs : Produce hardcopy plots."},
-    {"asciiplot", nullptr, noEngine, listed, each(vectors | plotWords), Intermediate, 1, anyNumber, nullptr,
+    {"asciiplot", com_asciiplot, noEngine, listed, each(vectors | plotWords), Intermediate, 1, anyNumber, nullptr,
      "plotargs : Produce ascii plots."},
     {"write", com_write, noEngine, listed, firstThen(files, vectors), Intermediate, 0, anyNumber, nullptr,
      "file expr ... : Write data to a file."},

@@ -5,6 +5,7 @@
 #include "data/output.h"
 #include "data/plot.h"
 #include "data/raw/run_file.h"
+#include "graphics/watch.h"
 #include "shell/settings.h"
 #include "shell/variables.h"
 #include "util/interrupt.h"
@@ -110,6 +111,7 @@ void com_resume(const WordChain&) {
         printErr("Note: run starting\n");
         return com_run({});
     }
+    db_clearhdr();
     const RunResult result = simulate(*ft_currentcircuit, if_resume);
     if (result == RunResult::Paused) printErr("simulation interrupted\n");
     if (result == RunResult::Failed) printErr("simulation aborted\n");

@@ -9,6 +9,7 @@
 #include "data/lookup.h"
 #include "data/plot.h"
 #include "engine/simulator.h"
+#include "graphics/screen/plot_window.h"
 #include "shell/host.h"
 #include "shell/settings.h"
 #include "util/streams.h"
@@ -102,6 +103,7 @@ void connectShell(const SimulatorInfo& simulator) {
         .isScript = isScript,
         .runScript = inp_loadfile,
         .afterStatement = tidyUp,
+        .awaitInput = plotwin_awaitInput,
         .offerVariable = cp_usrset,
         .specialVariable = cp_specialvar,
         .plotVariables = [] { return &currentPlot()->variables; },

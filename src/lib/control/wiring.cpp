@@ -6,6 +6,9 @@
 #include "control/statistics.h"
 #include "data/hooks.h"
 #include "data/output.h"
+#include "graphics/hooks.h"
+#include "graphics/screen/hooks.h"
+#include "graphics/watch.h"
 #include "netlist/parse.h"
 
 namespace zarel {
@@ -60,12 +63,26 @@ void installDataHooks() {
     };
     dataHooks.transientSpan = if_transpan;
     dataHooks.checkBreakpoints = ft_bpcheck;
+    dataHooks.pointAdded = db_onpoint;
+    dataHooks.runEnded = db_runend;
+}
+
+void installGraphicsHooks() {
+    graphicsHooks.currentCircuit = [] {
+        const bool parsed = ft_currentcircuit && ft_currentcircuit->engine;
+        return parsed ? std::optional(ft_currentcircuit->name) : std::nullopt;
+    };
+    screenHooks.newestCircuit = [] {
+        const std::list<LoadedCircuit>& circuits = loadedCircuits();
+        return circuits.empty() ? std::nullopt : std::optional(circuits.front().name);
+    };
 }
 
 }  // namespace
 
 const SimulatorInfo& startSimulator(DeviceTable devices) {
     installDataHooks();
+    installGraphicsHooks();
     return SIMinit(frontEndCallbacks(), devices);
 }
 

@@ -11,7 +11,7 @@
 
 namespace zarel {
 
-struct PlotRequest;
+struct PlotCommand;
 
 enum class InputKind { Character = 2, Poll = 4 };
 
@@ -78,8 +78,8 @@ struct GraphicsDevice {
     // The rest matters only to a device with a window.
 
     // Takes over the graph that a plot command has drawn, and returns when the user has done with it.
-    void (*presentGraph)(const GraphRef& graph, const PlotRequest& request) =
-        [](const GraphRef& graph, const PlotRequest&) { gr_dropgraph(graph->id); };
+    void (*presentGraph)(const GraphRef& graph, const PlotCommand& request) =
+        [](const GraphRef& graph, const PlotCommand&) { gr_dropgraph(graph->id); };
 
     // Shows the picture at once, which flushOutput may put off: before a wait and at the end of a run.
     void (*showOutput)() = [] {};
@@ -105,6 +105,10 @@ bool DevSwitch(std::string_view name);
 
 // Closes the hardcopy device and goes back to the one before it. False when output has been lost.
 bool DevSwitchBack();
+
+// The span operations of a device that draws only segments.
+void disp_spanAsSegment(int x1, int y, int x2);
+void disp_vspanAsSegment(int x, int y1, int y2);
 
 // clang-format off
 inline bool disp_openGraph(Graph& graph) { return currentDevice->openGraph(graph); }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <utility>
 
 namespace zarel {
 
@@ -32,6 +33,17 @@ struct Limits {
     bool operator==(const Limits&) const = default;
 };
 
+// Limits that a grid can lay out: ordered, and apart. Both 0 give -1 to 1, and limits so close that no grid could tell
+// them apart are widened by a tenth of their value.
+inline Limits usableLimits(Limits limits) {
+    if (limits.low == 0 && limits.high == 0) return {-1, 1};
+    if (limits.low > limits.high) std::swap(limits.low, limits.high);
+    const double larger = std::max(std::abs(limits.low), std::abs(limits.high));
+    if (limits.high - limits.low > 1e-12 * larger) return limits;
+    const double v = limits.low;
+    return v > 0 ? Limits{0.9 * v, 1.1 * v} : Limits{1.1 * v, 0.9 * v};
+}
+
 struct Circle {
     Point centre;
     double radius = 0;
@@ -46,6 +58,11 @@ inline double distance(Point a, Point b) {
 // Truncates toward zero and saturates; NaN gives the most negative integer.
 inline int toInt(double value) {
     return std::isnan(value) ? INT_MIN : static_cast<int>(std::clamp<double>(value, INT_MIN, INT_MAX));
+}
+
+// The logarithm of a value on a logarithmic axis, which cannot show one that is not above 0.
+inline double logOf(double value) {
+    return value > 0 ? std::log10(value) : -HUGE_VAL;
 }
 
 inline Pixel toPixel(Point point) {

@@ -85,6 +85,13 @@ struct LogLayout {
     int decadesPerLabel;
 };
 
+// The rings of a polar chart: magnitudes ringLow to ringHigh times 10^ringPower.
+struct PolarLayout {
+    int ringLow;
+    int ringHigh;
+    int ringPower;
+};
+
 struct GraphAxis {
     Limits data;       // as requested
     double delta = 0;  // the requested grid spacing; 0: automatic
@@ -93,7 +100,7 @@ struct GraphAxis {
 
     Limits grid;  // as laid out: the values at the edges of the viewport
     std::string unitText;
-    std::variant<LinearLayout, LogLayout> layout;  // of a rectangular grid
+    std::variant<LinearLayout, LogLayout, PolarLayout> layout;  // the x axis of a polar chart holds its rings
 };
 
 struct Graph {
@@ -124,6 +131,7 @@ struct Graph {
     std::vector<double> ticValues;  // the indices of the points with tic marks, in place of the interval
 
     std::vector<GraphVector> vectors;  // in the order of the legend; poles and zeros are not among them
+    std::vector<GraphVector> marks;    // the poles and zeros, drawn as points without a legend
     std::vector<GraphText> texts;      // the tic marks
 
     GraphAxis& operator[](Axis axis) { return axis == Axis::X ? xAxis : yAxis; }

@@ -30,16 +30,16 @@ struct PlotKeywords {
     bool noInterp = false;
 };
 
-struct PlotRequest {
+struct PlotCommand {
     WordChain words;  // the expressions, with any "vs"
     PlotKeywords keywords;
     std::string command;  // "plot" and the words as given, without the limits
 };
 
 // The request in the words of a command. With "samep" among them it starts from the keywords of the previous one.
-PlotRequest readPlotRequest(WordChain words, const PlotKeywords& previous);
+PlotCommand readPlotCommand(WordChain words, const PlotKeywords& previous);
 
 // Moves the keywords out of the request's words. A number or text that the request has already stands.
-void takePlotKeywords(PlotRequest& request);
+void takePlotKeywords(PlotCommand& request);
 
 }  // namespace zarel

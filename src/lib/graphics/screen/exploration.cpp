@@ -30,7 +30,7 @@ Limits limitsBetween(double a, double b) {
 
 }  // namespace
 
-Exploration::Exploration(GraphRef graph, PlotRequest request) : view_{std::move(request)}, graph_(std::move(graph)) {
+Exploration::Exploration(GraphRef graph, PlotCommand request) : view_{std::move(request)}, graph_(std::move(graph)) {
     showTarget();
     followSize();  // it may have changed while the graph was being drawn
 }
@@ -80,7 +80,7 @@ void Exploration::replot(View view) {
 }
 
 bool Exploration::draw(const View& view) {
-    PlotRequest request = view.request;
+    PlotCommand request = view.request;
     if (view.zoom) {
         request.keywords.xLimit = view.zoom->x;
         request.keywords.yLimit = view.zoom->y;
@@ -98,14 +98,14 @@ void Exploration::followSize() {
 void Exploration::addTraces() {
     const std::optional<std::string> text = windowSystem().askTracesToAdd(plotwin_listVectors());
     if (!text) return;
-    PlotRequest request = view_.request;
+    PlotCommand request = view_.request;
     for (std::string& word : wlist_unmark(parseGivenLine(txt_tolower(*text)))) request.words.push_back(std::move(word));
     takePlotKeywords(request);
     replot({std::move(request)});
 }
 
 void Exploration::removeTrace() {
-    PlotRequest request = view_.request;
+    PlotCommand request = view_.request;
     const std::optional<std::string> trace = windowSystem().askTraceToRemove(request.words);
     if (!trace) return;
     if (request.words.size() == 1) return windowSystem().showMessage(windowCaption, "You can't delete all traces!");

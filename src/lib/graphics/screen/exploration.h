@@ -15,7 +15,7 @@ inline constexpr const char* windowCaption = "Zarel+";
 class Exploration {
 public:
     // Shows the graph, which the request has just drawn.
-    Exploration(GraphRef graph, PlotRequest request);
+    Exploration(GraphRef graph, PlotCommand request);
 
     // May throw Interrupt.
     void handle(const WindowEvent& event);
@@ -28,7 +28,7 @@ private:
 
     // All that decides the picture.
     struct View {
-        PlotRequest request;  // its words are the trace list
+        PlotCommand request;  // its words are the trace list
         std::optional<Zoom> zoom;
     };
 

@@ -99,7 +99,7 @@ bool plotwin_holdsGraph(const Graph& graph) {
     return window && std::ranges::count(window->graphs, graph.id) > 0;
 }
 
-void plotwin_run(const GraphRef& graph, const PlotRequest& request) {
+void plotwin_run(const GraphRef& graph, const PlotCommand& request) {
     if (!window) return;  // closed while the graph was being drawn
     const ScopedValue running(loopRunning, true);
     const ScopeExit close(qvtlib_shutdown);

@@ -20,7 +20,7 @@ void plotwin_adoptGraph(const Graph& graph);
 bool plotwin_holdsGraph(const Graph& graph);
 
 // Lets the user explore the graph that the request has drawn. The window is closed when this returns or is interrupted.
-void plotwin_run(const GraphRef& graph, const PlotRequest& request);
+void plotwin_run(const GraphRef& graph, const PlotCommand& request);
 
 // Shows what has been drawn and handles the pending events: at once, or unless that was done a moment ago.
 void plotwin_showOutput();
