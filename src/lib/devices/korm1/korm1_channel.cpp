@@ -52,9 +52,8 @@ ErrorCode updateInstance(const Korm1Model& model, Korm1Instance& device) {
     return Ok;
 }
 
-// The current is the sum of a strong-inversion current, which degrades with the gate and drain fields and saturates
-// at vdsat, and a subthreshold current, which grows with exp(vov / (n vt)) up to a limit.
-//
+namespace {
+
 // The charges come from a threshold vth0 without the drain's and the second body term, and the body factor a:
 //
 //     accumulation   vgs - vbs < vfb      qg = cwl (vgs - vbs - vfb)
@@ -63,6 +62,60 @@ ErrorCode updateInstance(const Korm1Model& model, Korm1Instance& device) {
 //     saturation                          the same at vds = vov0 / a
 //
 // with qb = -qg outside the inversion regions. In the linear region ent = vov0 - a vds / 2, kept above 1e-8.
+template <class Number>
+void addCharges(KormChannel<Number>& channel, const Korm1Model& model, const Korm1Instance& device,
+                const ChannelVoltages<Number>& v, const Number& sq, const Number& a) {
+    const Korm1Sized& s = device.sized;
+    const Number& vgs = v.vgs;
+    const Number& vbs = v.vbs;
+    const Number& vds = v.vds;
+    const double cwl = model.leff(device.l) * model.cox * model.weff(device.w) * 1e4;
+    const double ph = std::max(s.phi, kormLeastPotential);
+    const Number vth0 = s.vfb + ph + s.k1 * sq;
+    const Number vov0 = vgs - vth0;
+    const Number vgbf = vgs - vbs - s.vfb;
+    if (vgbf < 0) {
+        channel.qg = cwl * vgbf;
+        channel.qb = -channel.qg;
+        return;
+    }
+    if (vgs < vth0) {
+        channel.qg = depletionCharge(cwl, s.k1, vgbf);
+        channel.qb = -channel.qg;
+        return;
+    }
+
+    constexpr double leastEnt = 1e-8;
+    const Number a1 = a * vds;
+    const Number a3 = vds - a1;
+    if (vds < raisedTo(vov0 / a, 0)) {
+        const Number e2 = vov0 - 0.5 * a1;
+        const bool entFloored = !(e2 > leastEnt);
+        const Number ent = entFloored ? Number(leastEnt) : e2;
+        const Number q5 = entFloored ? Number(2) : a1 / ent;
+        const Number q7 = q5 / 12;
+        channel.qg = cwl * (vgs - s.vfb - ph - 0.5 * vds + vds * q7);
+        channel.qb = cwl * (-vth0 + s.vfb + ph + 0.5 * a3 - a3 * q7);
+        if (model.zeroChargeToDrain()) {
+            channel.qd = -cwl * (0.5 * vov0 - 0.75 * a1 + 0.125 * a1 * q5);
+        } else {
+            const Number vcom = vov0 * vov0 / 6 - 0.125 * a1 * vov0 + 0.025 * a1 * a1;
+            const Number q6 = entFloored ? Number(4.0 / 15) : vcom / (ent * ent);
+            channel.qd = -cwl * (0.5 * (vov0 - a1) + a1 * q6);
+        }
+        return;
+    }
+
+    const Number s3 = 1 / (3 * a);
+    channel.qg = cwl * (vgs - s.vfb - ph - vov0 * s3);
+    channel.qb = cwl * (s.vfb + ph - vth0 + (1 - a) * vov0 * s3);
+    if (!model.zeroChargeToDrain()) channel.qd = -(4.0 / 15) * cwl * vov0;
+}
+
+}  // namespace
+
+// The current is the sum of a strong-inversion current, which degrades with the gate and drain fields and saturates
+// at vdsat, and a subthreshold current, which grows with exp(vov / (n vt)) up to a limit.
 template <class Number>
 KormChannel<Number> korm1Channel(const Korm1Model& model, const Korm1Instance& device, const ChannelVoltages<Number>& v,
                                  bool withCharges) {
@@ -127,50 +180,7 @@ KormChannel<Number> korm1Channel(const Korm1Model& model, const Korm1Instance& d
             (6.04965 / 4.5) * (exponent < largestExponent ? TAYexp(exponent) : Number(std::exp(largestExponent)));
         channel.ids += (1 - TAYexp(-vds / vt)) * lim * growth / (1 + growth);
     }
-    if (!withCharges) return channel;
-
-    // The charges.
-    const double cwl = model.leff(device.l) * model.cox * model.weff(device.w) * 1e4;
-    const double ph = std::max(s.phi, kormLeastPotential);
-    const Number vth0 = s.vfb + ph + s.k1 * sq;
-    const Number vov0 = vgs - vth0;
-    const Number vgbf = vgs - vbs - s.vfb;
-    if (vgbf < 0) {
-        channel.qg = cwl * vgbf;
-        channel.qb = -channel.qg;
-        return channel;
-    }
-    if (vgs < vth0) {
-        channel.qg = depletionCharge(cwl, s.k1, vgbf);
-        channel.qb = -channel.qg;
-        return channel;
-    }
-
-    constexpr double leastEnt = 1e-8;
-    const Number a1 = a * vds;
-    const Number a3 = vds - a1;
-    if (vds < raisedTo(vov0 / a, 0)) {
-        const Number e2 = vov0 - 0.5 * a1;
-        const bool entFloored = !(e2 > leastEnt);
-        const Number ent = entFloored ? Number(leastEnt) : e2;
-        const Number q5 = entFloored ? Number(2) : a1 / ent;
-        const Number q7 = q5 / 12;
-        channel.qg = cwl * (vgs - s.vfb - ph - 0.5 * vds + vds * q7);
-        channel.qb = cwl * (-vth0 + s.vfb + ph + 0.5 * a3 - a3 * q7);
-        if (model.zeroChargeToDrain()) {
-            channel.qd = -cwl * (0.5 * vov0 - 0.75 * a1 + 0.125 * a1 * q5);
-        } else {
-            const Number vcom = vov0 * vov0 / 6 - 0.125 * a1 * vov0 + 0.025 * a1 * a1;
-            const Number q6 = entFloored ? Number(4.0 / 15) : vcom / (ent * ent);
-            channel.qd = -cwl * (0.5 * (vov0 - a1) + a1 * q6);
-        }
-        return channel;
-    }
-
-    const Number s3 = 1 / (3 * a);
-    channel.qg = cwl * (vgs - s.vfb - ph - vov0 * s3);
-    channel.qb = cwl * (s.vfb + ph - vth0 + (1 - a) * vov0 * s3);
-    if (!model.zeroChargeToDrain()) channel.qd = -(4.0 / 15) * cwl * vov0;
+    if (withCharges) addCharges(channel, model, device, v, sq, a);
     return channel;
 }
 

@@ -152,105 +152,129 @@ ErrorCode updateInstance(Korm2Model& model, Korm2Instance& device) {
     return Ok;
 }
 
-// The current flows in weak inversion by diffusion and in strong inversion by drift, with a mobility that depends on
-// all three voltages through M0 + M1 tanh(vds M2 / vsat) + vds (M3 - M4 vds). The charges are those of a channel
-// whose inversion charge goes linearly from the source to the point where vds meets vsat.
-KormChannel<Taylor1> channelAt(const Korm2Model& model, const Korm2Instance& device, const MosBias& forward,
-                               bool withCharges) {
-    const Korm2Size& s = *device.size;
-    ChannelVoltages<Number> v(forward);
-    holdAbove(v.vbs, 2 * model.vbb);
-    holdBelow(v.vgs, 2 * model.vgg);
-    holdBelow(v.vds, 2 * model.vdd);
-    const Number& vgs = v.vgs;
-    const Number& vbs = v.vbs;
-    const Number& vds = v.vds;
+namespace {
 
-    // The surface potential and its root, continued smoothly into forward bias.
-    const bool reversed = vbs <= 0;
-    const Number ps = reversed ? s.phi - vbs : s.phi * (s.phi / (s.phi + vbs));
-    const Number rs = reversed ? TAYsqrt(ps) : s.phiSqrtPhi / (s.phi + 0.5 * vbs);
+// The voltages, held within twice the supplies, and what the current and the charges both take from them.
+struct Bias {
+    Number vgs, vbs, vds;
+    Number ps, rs;  // the surface potential and its root, continued smoothly into forward bias
+    Number vth;     // the threshold, V
+    Number vgt;     // the overdrive, V
+    Number a;       // the bulk-charge factor
+    Number u1;      // the lateral-field coefficient, 1/V
 
-    const Number u1 = s.u10 + s.u1b * vbs;
-    const Number vth = s.vfb + s.phi + s.k1 * rs - s.k2 * ps - (s.eta0 + s.etab * vbs) * vds;
-    const Number vgt = vgs - vth;
-    const Number a = 1 + 0.5 * s.k1 * (1 - 1 / (1.744 + 0.8364 * ps)) / rs;
+    Bias(const Korm2Model& model, const Korm2Size& s, const MosBias& forward) {
+        ChannelVoltages<Number> v(forward);
+        vgs = v.vgs;
+        vbs = v.vbs;
+        vds = v.vds;
+        holdAbove(vbs, 2 * model.vbb);
+        holdBelow(vgs, 2 * model.vgg);
+        holdBelow(vds, 2 * model.vdd);
 
-    KormChannel<Taylor1> channel{.von = vth.value};
-    const bool strong = vgt >= s.vghigh || s.n0 == 0;
-    const WeakInversion weak = strong ? WeakInversion{.vge = vgt} : weakInversion(model, s, vgt, a, rs, vbs, vds);
+        const bool reversed = vbs <= 0;
+        ps = reversed ? s.phi - vbs : s.phi * (s.phi / (s.phi + vbs));
+        rs = reversed ? TAYsqrt(ps) : s.phiSqrtPhi / (s.phi + 0.5 * vbs);
+        vth = s.vfb + s.phi + s.k1 * rs - s.k2 * ps - (s.eta0 + s.etab * vbs) * vds;
+        vgt = vgs - vth;
+        a = 1 + 0.5 * s.k1 * (1 - 1 / (1.744 + 0.8364 * ps)) / rs;
+        u1 = s.u10 + s.u1b * vbs;
+    }
+};
+
+// The mobility factor, M0 + M1 tanh(vds M2 / vsat) + vds (M3 - M4 vds), where M1 brings it to `mus0` at `vdd`.
+Number mobility(const Korm2Model& model, const Korm2Size& s, const Bias& v, const Number& vsat) {
+    const Number m0 = s.mu0 + s.mu0b * v.vbs;
+    const Number m2 = s.mu20 + s.mu2b * v.vbs + s.mu2g * v.vgs;
+    const Number m3 = s.mu30 + s.mu3b * v.vbs + s.mu3g * v.vgs;
+    const Number m4 = s.mu40 + s.mu4b * v.vbs + s.mu4g * v.vgs;
+    const Number m1 = (s.mus0 + s.musb * v.vbs) - (m0 + model.vdd * (m3 - model.vdd * m4));
+    Number x = v.vds * m2 / vsat;
+    holdBelow(x, 30);
+    const Number e2 = TAYexp(2 * x);
+    return m0 + m1 * (e2 - 1) / (e2 + 1) + v.vds * (m3 - m4 * v.vds);
+}
+
+// In weak inversion by diffusion, in strong inversion by drift.
+void addCurrent(KormChannel<Number>& channel, const Korm2Model& model, const Korm2Size& s, const Bias& v) {
+    const bool strong = v.vgt >= s.vghigh || s.n0 == 0;
+    const WeakInversion weak =
+        strong ? WeakInversion{.vge = v.vgt} : weakInversion(model, s, v.vgt, v.a, v.rs, v.vbs, v.vds);
     const Number& vge = weak.vge;
-
     if (vge > 0) {
-        Saturation sat = saturationAt(s, vge, a, u1, vbs);
+        Saturation sat = saturationAt(s, vge, v.a, v.u1, v.vbs);
         holdAbove(sat.vsat, 1e-18);
         channel.vdsat = sat.vsat.value;
+        const Number mt = mobility(model, s, v, sat.vsat);
 
-        // The mobility factor.
-        const Number m0 = s.mu0 + s.mu0b * vbs;
-        const Number m2 = s.mu20 + s.mu2b * vbs + s.mu2g * vgs;
-        const Number m3 = s.mu30 + s.mu3b * vbs + s.mu3g * vgs;
-        const Number m4 = s.mu40 + s.mu4b * vbs + s.mu4g * vgs;
-        const Number m1 = (s.mus0 + s.musb * vbs) - (m0 + model.vdd * (m3 - model.vdd * m4));
-        Number x = vds * m2 / sat.vsat;
-        holdBelow(x, 30);
-        const Number e2 = TAYexp(2 * x);
-        const Number mt = m0 + m1 * (e2 - 1) / (e2 + 1) + vds * (m3 - m4 * vds);
-
-        const bool beyondSaturation = vds > sat.vsat;
+        const bool beyondSaturation = v.vds > sat.vsat;
         if (weak.subthreshold) {
             channel.ids = mt * model.vtherm * model.vtherm * weak.e0 * weak.e0 * (1 - weak.e1);
         } else if (!beyondSaturation) {
-            const Number q = vds / sat.vsat;
-            const Number u = u1 * (1 - s.u1d * (q - 1) * (q - 1));
-            Number ut = sat.uv + u * vds;
+            const Number q = v.vds / sat.vsat;
+            const Number u = v.u1 * (1 - s.u1d * (q - 1) * (q - 1));
+            Number ut = sat.uv + u * v.vds;
             holdAbove(ut, 0.5);
-            channel.ids = mt * (vge - 0.5 * a * vds) * vds / ut;
+            channel.ids = mt * (vge - 0.5 * v.a * v.vds) * v.vds / ut;
         } else {
-            channel.ids = 0.5 * (mt / sat.uv) * vge * vge / (a * sat.k);
+            channel.ids = 0.5 * (mt / sat.uv) * vge * vge / (v.a * sat.k);
         }
-        if (beyondSaturation && s.ai0 != 0) channel.ids *= outputFactor(s, vbs, vds, sat.vsat);
+        if (beyondSaturation && s.ai0 != 0) channel.ids *= outputFactor(s, v.vbs, v.vds, sat.vsat);
     }
     holdAbove(channel.ids, 1e-50);
     if (!(channel.ids.d1_r >= 1e-20)) channel.ids.d1_r = 1e-20;
-    if (!withCharges) return channel;
+}
 
-    // The charges.
-    const Number vbe = vbs < 0 ? vbs : s.phi - ps;
-    const Number ag = vgs - vbe - s.vfb;
+// The charges of a channel whose inversion charge falls linearly from the source to where vds meets vsat. The
+// drain takes 40 % of it.
+void addCharges(KormChannel<Number>& channel, const Korm2Size& s, const Bias& v) {
+    const Number vbe = v.vbs < 0 ? v.vbs : s.phi - v.ps;
+    const Number ag = v.vgs - vbe - s.vfb;
     const double third = s.coxWL / 3;
     const double twoThirds = 2 * third;
-    const Number qk = third * (ag - vgt);
+    const Number& vgt = v.vgt;
     if (ag <= 0) {
         channel.qg = s.coxWL * ag;
         channel.qb = -channel.qg;
-        return channel;
+        return;
     }
     if (vgt <= 0) {
         const Number p = ag / (ag - vgt);
         channel.qg = s.coxWL * ag * (1 - p * (1 - p / 3));
         channel.qb = -channel.qg;
-        return channel;
+        return;
     }
 
     // Above `vghigh` the saturation voltage is that of the current; below, it follows the overdrive.
-    Number vsat = saturationAt(s, vgt, a, u1, vbs).vsat;
+    Number vsat = saturationAt(s, vgt, v.a, v.u1, v.vbs).vsat;
     if (vgt < s.vghigh) {
         channel.vdsat = vsat.value;
     } else {
         holdAbove(vsat, 1e-18);
     }
+    const Number qk = third * (ag - vgt);
     channel.qb = -qk;
-    if (vds >= vsat) {
+    if (v.vds >= vsat) {
         channel.qg = twoThirds * vgt + qk;
         channel.qd = -0.4 * twoThirds * vgt;
-        return channel;
+        return;
     }
-    const Number vdt = vgt * (1 - vds / vsat);
+    const Number vdt = vgt * (1 - v.vds / vsat);
     const Number t0 = vgt / (vgt + vdt);
     const Number t1 = vdt / (vgt + vdt);
     channel.qg = twoThirds * (vgt + vdt - vdt * t0) + qk;
     channel.qd = -third * (0.2 * vdt + 0.8 * vgt + t1 * vdt + 0.2 * t0 * t1 * (vdt - vgt));
+}
+
+}  // namespace
+
+KormChannel<Taylor1> channelAt(const Korm2Model& model, const Korm2Instance& device, const MosBias& forward,
+                               bool withCharges) {
+    const Korm2Size& s = *device.size;
+    const Bias v(model, s, forward);
+    KormChannel<Taylor1> channel{.von = v.vth.value};
+    addCurrent(channel, model, s, v);
+    if (withCharges) addCharges(channel, s, v);
     return channel;
 }
 
