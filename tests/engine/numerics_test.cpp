@@ -41,6 +41,13 @@ TEST(Integration, FormulasDifferentiatePolynomialsUpToTheirOrder) {
     });
 }
 
+TEST(Integration, GearOfOrderTwoAfterADoubleStep) {
+    SimCircuit ckt = afterUnevenSteps(IntegrationMethod::Gear, 2, 0);
+    ASSERT_EQ(NUMcoefficients(ckt), Ok);
+    const std::array expected{4 / 3.0, -3 / 2.0, 1 / 6.0};
+    for (std::size_t j = 0; j < expected.size(); ++j) EXPECT_NEAR(ckt.integCoef[j], expected[j], 1e-12) << j;
+}
+
 TEST(Integration, OrderWithoutAFormulaIsRefused) {
     SimCircuit trapezoidal = afterUnevenSteps(IntegrationMethod::Trapezoidal, 3, 0);
     SimCircuit gear = afterUnevenSteps(IntegrationMethod::Gear, 7, 0);
@@ -110,9 +117,10 @@ TEST(Meyer, CapacitancesAreContinuousBetweenTheirLimits) {
     EXPECT_EQ(distance(capsAt(2, 2), {.cgs = 4}), 0);
     EXPECT_EQ(distance(capsAt(2, 0), {.cgs = 3, .cgd = 3}), 0);
 
-    // From accumulation through saturation into the linear region.
+    // From accumulation through saturation into the linear region, and from the linear region into saturation.
     constexpr double step = 1e-3;
     for (double vgs = -1; vgs < 6; vgs += step) ASSERT_LT(distance(capsAt(vgs, 2), capsAt(vgs + step, 2)), 0.02) << vgs;
+    for (double vds = 0; vds < 4; vds += step) ASSERT_LT(distance(capsAt(3, vds), capsAt(3, vds + step)), 0.02) << vds;
 }
 
 }  // namespace
