@@ -20,6 +20,7 @@ constexpr std::string_view modelCards = R"(
 .model dm r
 .model sm sw
 .model wm csw
+.model mm pmos level=3
 )";
 
 // "type model node..." of the instance of that name.
@@ -60,6 +61,7 @@ TEST(ElementCards, BuildTheirInstance) {
         {"i a b 3 ac 1", "Isource I a b", "dc", 3},
         {"k l1 l2 0.5", "mutual K", "coefficient", 0.5},
         {"l a b 3m", "Inductor L a b", "inductance", 3e-3},
+        {"m a b c d mm l=2u w=3u", "Mos3 mm a b c d", "w", 3e-6},
         {"r a b 3k", "Resistor R a b", "resistance", 3e3},
         {"r a b 3k rm", "Resistor rm a b", "resistance", 3e3},
         {"r a b rm l=2", "Resistor rm a b", "l", 2},
@@ -108,6 +110,10 @@ TEST(Cards, SayWhatIsWrongOnTheirOwnLine) {
         {"d1 1 0 typo foo",
          " unable to find definition of model typo - default assumed \n\n unknown parameter (foo) \n"},
         {"d1 1 0 rm", "incorrect model type"},
+        {"m1 1 2 3 4 typo l=1u w=2u", " unable to find definition of model typo - default assumed \n"},
+        {"m1 1 2 3 4 dm", "incorrect model type"},
+        {"m1 1 2 3 4 mm 2", " error:  no unlabeled parameter permitted on mosfet\n"},
+        {"m1 1 2 3 4 5 mm", "only level 9 K3SOI can have 5 nodes"},
         {"d1 1 0 x\n.model x d cond=1", badParam},
         {"b1 1 0 v=1+", badValue},
         {"x1 a b sub", " unknown device type - error \n"},
@@ -153,6 +159,43 @@ TEST(ModelCards, RefuseALevelThatIsNotWrittenPlainly) {
     EXPECT_EQ(output.text(), "illegal argument to 'level' - KORM4 assumed\n");
     EXPECT_EQ(circuit.lines()[0].error, "Device type KORM4 not available in this binary\n");
     EXPECT_EQ(circuit.lines()[1].error, "Unknown device type for model x \n");
+}
+
+TEST(ModelCards, GiveMosfetsEachLevelThatTheProgramHas) {
+    TestCircuit host("");
+
+    // The two short-channel levels, lent the records of two other types.
+    std::vector<const DeviceType*> types(simulator().devices.begin(), simulator().devices.end());
+    std::vector<DeviceType> lent;
+    lent.reserve(2);
+    std::vector<std::size_t> places;
+    for (const auto& [from, name] : {std::pair{"Mos2", "KORM1"}, {"Mos3", "KORM2"}}) {
+        const auto place = std::ranges::find(types, std::string_view(from), &DeviceType::name) - types.begin();
+        places.push_back(static_cast<std::size_t>(place));
+        types[place] = &lent.emplace_back(*types[place]);
+        lent.back().name = name;
+    }
+    SimulatorInfo withLevels = simulator();
+    withLevels.devices = types;
+
+    ParseSymbolTable symbols;
+    SimTask task;
+    Deck lines;
+    for (const std::string_view text : {".model a nmos level=4", ".model b pmos (level=5)", ".model c nmos level=7",
+                                        "m1 d g s b a l=2u", "m2 d g s b b", "m3 d g s b c"}) {
+        lines.push_back({.text = std::string(text)});
+    }
+    nl_parse_deck({withLevels, host.circuit(), symbols, task}, lines);
+
+    EXPECT_EQ(lines[2].error, "Device type MOS7 not available in this binary\n");
+    EXPECT_EQ(lines[5].error, "Unknown device type for model c \n");
+    for (const std::size_t i : {0, 1, 3, 4}) EXPECT_EQ(lines[i].error, "") << lines[i].text;
+    for (std::size_t i = 0; i < 2; ++i) {
+        const DeviceInstance* instance = simulator().CKTlookupInstance(
+            host.circuit(), anyType, nl_symtab_findname(symbols, txt_format("m%d", i + 1)));
+        ASSERT_TRUE(instance);
+        EXPECT_EQ(instance->model->type, static_cast<int>(places[i]));
+    }
 }
 
 constexpr std::string_view divider = "v1 1 0 dc 8 ac 1\nr1 1 2 3k\nr2 2 0 1k\n";

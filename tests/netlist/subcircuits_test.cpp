@@ -129,6 +129,7 @@ TEST(Subcircuits, EqualTheCircuitFlattenedByHand) {
         vin in 0 dc 2 ac 1
         rl out 0 5k
         .model sw csw it=1u ron=2k roff=1meg
+        .model qm npn bf=50
         .op
         .ac lin 1 10k 10k
         )";
@@ -142,6 +143,7 @@ TEST(Subcircuits, EqualTheCircuitFlattenedByHand) {
             vs c 0 5
             g1 c e b e 10m
             f1 0 e vs 0.1
+            q1 c b e qm
           .ends
           xf a e follower
           r1 e 0 rm l=1m w=0.1m
@@ -163,6 +165,7 @@ TEST(Subcircuits, EqualTheCircuitFlattenedByHand) {
             vc@ c@ 0 5
             g@ c@ e@ < e@ 10m
             f@ 0 e@ vc@ 0.1
+            q@ c@ < e@ qm
             ra@ e@ 0 rm l=1m w=0.1m
             vs@ e@ d@ 0
             rb@ d@ k@ 2k

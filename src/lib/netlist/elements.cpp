@@ -65,10 +65,10 @@ DeviceModel* defaultModel(Element& element) {
     return model;
 }
 
+// A MOSFET takes a model of any level that the program has.
 bool suits(const Element& element, const DeviceModel& model) {
-    constexpr std::array<std::string_view, 6> mosTypes{"Mos1", "Mos2", "Mos3", "Mos6", "KORM1", "KORM2"};
     if (element.kind.letter != 'M') return model.type == element.type;
-    return std::ranges::find(mosTypes, element.target.simulator.devices[model.type]->name) != mosTypes.end();
+    return isMosfetType(element.target.simulator.devices[model.type]->name);
 }
 
 DeviceModel* namedModel(Element& element) {

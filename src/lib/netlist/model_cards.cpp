@@ -146,6 +146,10 @@ ModelCards nl_parse_models(const ParseTarget& target, std::span<DeckLine> lines)
     return cards;
 }
 
+bool isMosfetType(std::string_view deviceType) {
+    return std::ranges::find(mosLevels, deviceType, &ModelLevel::deviceType) != std::end(mosLevels);
+}
+
 ModelLookup nl_find_model(const ParseTarget& target, ModelCards& cards, std::string_view name) {
     const auto entry = cards.find(name);
     if (entry == cards.end()) {

@@ -32,4 +32,7 @@ struct ModelLookup {
 
 ModelLookup nl_find_model(const ParseTarget& target, ModelCards& cards, std::string_view name);
 
+// Whether a ".model" card of type "nmos" or "pmos" may select the device type of that name at some level.
+bool isMosfetType(std::string_view deviceType);
+
 }  // namespace zarel
