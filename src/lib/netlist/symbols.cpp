@@ -10,7 +10,7 @@ ParseSymbolTable nl_symtab_create(std::size_t lineCount) {
 }
 
 Uid nl_symtab_name(ParseSymbolTable& table, std::string_view name) {
-    return Uid(&*table.names.insert(std::string(name)).first);
+    return Uid(&*findOrAdd(table.names, name));
 }
 
 Uid nl_symtab_findname(const ParseSymbolTable& table, std::string_view name) {
@@ -24,7 +24,8 @@ CircuitNode* nl_symtab_findnode(const ParseSymbolTable& table, std::string_view 
 }
 
 Uid nl_symtab_addnode(ParseSymbolTable& table, std::string_view name, CircuitNode*& node) {
-    const auto entry = table.nodes.try_emplace(std::string(name), node).first;
+    const auto entry = findOrAdd(table.nodes, name);
+    if (!entry->second) entry->second = node;
     node = entry->second;
     return Uid(&entry->first);
 }
