@@ -130,6 +130,8 @@ TEST(Cards, SayWhatIsWrongOnTheirOwnLine) {
         {".dc v1 0 5", badValue},
         {".dc v1 0 5 1 v2", badValue},
         {".ac log 10 1 1k", badParam},
+        {".pz 1 0 2 0 nodei pz", badParam},
+        {".pz 1 0 2", "Not found\n\nNo such parameter on this device\n"},
         {".ac dec 1e20 1 1k", badValue},
         {".ac dec 10 0 1k", "parameter value out of range or the wrong type\nFrequency of 0 is invalid\n"},
         {".tf x(1) v1", "Syntax error: voltage or current expected.\n"},
@@ -162,47 +164,25 @@ TEST(ModelCards, RefuseALevelThatIsNotWrittenPlainly) {
 }
 
 TEST(ModelCards, GiveMosfetsEachLevelThatTheProgramHas) {
-    TestCircuit host("");
-
-    // The two short-channel levels, lent the records of two other types.
-    std::vector<const DeviceType*> types(simulator().devices.begin(), simulator().devices.end());
-    std::vector<DeviceType> lent;
-    lent.reserve(2);
-    std::vector<std::size_t> places;
-    for (const auto& [from, name] : {std::pair{"Mos2", "KORM1"}, {"Mos3", "KORM2"}}) {
-        const auto place = std::ranges::find(types, std::string_view(from), &DeviceType::name) - types.begin();
-        places.push_back(static_cast<std::size_t>(place));
-        types[place] = &lent.emplace_back(*types[place]);
-        lent.back().name = name;
+    const std::pair<std::string_view, std::string_view> cases[]{
+        {"", "Mos1"},         {"level=2", "Mos2"},    {"(level=3 vto=1)", "Mos3"},
+        {"level=4", "KORM1"}, {"level = 5", "KORM2"}, {"level=6", "Mos6"},
+    };
+    for (const auto& [level, type] : cases) {
+        TestCircuit circuit(txt_format(".model mm nmos %s\nm1 d g s b mm l=2u w=3u", level));
+        EXPECT_TRUE(ranCleanly(circuit.result()));
+        EXPECT_EQ(describe(circuit, "m1"), txt_format("%s mm d g s b", type)) << level;
     }
-    SimulatorInfo withLevels = simulator();
-    withLevels.devices = types;
-
-    ParseSymbolTable symbols;
-    SimTask task;
-    Deck lines;
-    for (const std::string_view text : {".model a nmos level=4", ".model b pmos (level=5)", ".model c nmos level=7",
-                                        "m1 d g s b a l=2u", "m2 d g s b b", "m3 d g s b c"}) {
-        lines.push_back({.text = std::string(text)});
-    }
-    nl_parse_deck({withLevels, host.circuit(), symbols, task}, lines);
-
-    EXPECT_EQ(lines[2].error, "Device type MOS7 not available in this binary\n");
-    EXPECT_EQ(lines[5].error, "Unknown device type for model c \n");
-    for (const std::size_t i : {0, 1, 3, 4}) EXPECT_EQ(lines[i].error, "") << lines[i].text;
-    for (std::size_t i = 0; i < 2; ++i) {
-        const DeviceInstance* instance = simulator().CKTlookupInstance(
-            host.circuit(), anyType, nl_symtab_findname(symbols, txt_format("m%d", i + 1)));
-        ASSERT_TRUE(instance);
-        EXPECT_EQ(instance->model->type, static_cast<int>(places[i]));
-    }
+    const TestCircuit absent(".model mm pmos level=7\nm1 d g s b mm");
+    EXPECT_EQ(absent.lines()[0].error, "Device type MOS7 not available in this binary\n");
+    EXPECT_EQ(absent.lines()[1].error, "Unknown device type for model mm \n");
 }
 
 constexpr std::string_view divider = "v1 1 0 dc 8 ac 1\nr1 1 2 3k\nr2 2 0 1k\n";
 
 TEST(DotCards, ThatCannotBeReadLeaveNeitherJobNorNode) {
     for (const std::string_view card :
-         {".tran 1n", ".dc v1 0 5", ".ac log 1 1 1k", ".tf 2 v1", ".tf v", ".pz 1 0 vol pz"}) {
+         {".tran 1n", ".dc v1 0 5", ".ac log 1 1 1k", ".tf 2 v1", ".tf v", ".pz 1 0 2 0 nodei pz", ".pz 1 0 vol pz"}) {
         const DeckResult result = runDeck(txt_format("%s%s\n.op", divider, card));
         EXPECT_EQ(result.code, Ok) << card;
         ASSERT_EQ(result.plots.size(), 1u) << card;
