@@ -21,6 +21,11 @@ constexpr std::string_view modelCards = R"(
 .model sm sw
 .model wm csw
 .model mm pmos level=3
+.model qm pnp
+.model jm njf
+.model zm nmf
+.model um urc
+.model om ltra r=1 l=1n c=1p len=1
 )";
 
 // "type model node..." of the instance of that name.
@@ -60,15 +65,22 @@ TEST(ElementCards, BuildTheirInstance) {
         {"h a b v1 3", "CCVS H a b", "gain", 3},
         {"i a b 3 ac 1", "Isource I a b", "dc", 3},
         {"k l1 l2 0.5", "mutual K", "coefficient", 0.5},
+        {"j a b c jm 2", "JFET jm a b c", "area", 2},
         {"l a b 3m", "Inductor L a b", "inductance", 3e-3},
         {"m a b c d mm l=2u w=3u", "Mos3 mm a b c d", "w", 3e-6},
+        {"o a b c d om", "LTRA om a b c d"},
+        {"q a b c qm 2", "BJT qm a b c 0", "area", 2},
+        {"q a b c d qm", "BJT qm a b c d"},
         {"r a b 3k", "Resistor R a b", "resistance", 3e3},
         {"r a b 3k rm", "Resistor rm a b", "resistance", 3e3},
         {"r a b rm l=2", "Resistor rm a b", "l", 2},
         {"r a b 3k temp=50", "Resistor R a b", "temp", 50},
         {"s a b c d sm on", "Switch sm a b c d"},
+        {"t a b c d z0=75 td=1n", "Tranline T a b c d", "z0", 75},
+        {"u a b c um l=1u", "URC um a b c", "l", 1e-6},
         {"v a b dc 3 sin(0 1 1k)", "Vsource V a b", "dc", 3},
         {"w a b v1 wm", "CSwitch wm a b"},
+        {"z a b c zm 3", "MES zm a b c", "area", 3},
         {".end\nr a b 1", "none"},
     };
     for (const auto& [lines, instance, keyword, value] : cases) {
