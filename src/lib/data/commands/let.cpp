@@ -8,6 +8,7 @@
 #include "data/expressions/parser.h"
 #include "data/lookup.h"
 #include "util/streams.h"
+#include "util/text.h"
 
 namespace zarel {
 namespace {
@@ -26,7 +27,8 @@ struct Block {
 // The value of the first expression in the text. Its tree is gone on return and no longer shares the data of the
 // vectors that it names, so storing into one of those copies nothing.
 std::vector<Vector> valueOf(std::string_view text) {
-    const std::vector<Expression> expressions = ft_parselist(WordChain{std::string(text)}, NameCheck::On);
+    const WordChain words = txt_trim(text).empty() ? WordChain{} : WordChain{std::string(text)};
+    const std::vector<Expression> expressions = ft_parselist(words, NameCheck::On);
     return expressions.empty() ? std::vector<Vector>{} : ft_values(expressions.front());
 }
 
