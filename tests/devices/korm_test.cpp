@@ -363,18 +363,23 @@ TEST(Korm, GivesFiniteResultsForBareCards) {
     }
 }
 
-// A series resistance that appears later still gets its node.
+// A series resistance that appears later still gets its node, and later runs make no more.
 TEST(Korm, MakesTheDrainResistanceOfAnAlteredInstance) {
     for (const Card* card : {&a, &c}) {
         const auto deck = [&](double nrd) {
-            return txt_format("vd d 0 dc 1\nvg g 0 dc 3\nm1 d g 0 0 k l=2u w=10u nrd=%g\n%s rsh=100\n.op", nrd,
-                              card->model("k"));
+            return txt_format("vd d 0 dc 1\nvg s 0 dc 3\nrg s g 1k\nm1 d g 0 0 k l=2u w=10u nrd=%g\n%s rsh=100\n.op",
+                              nrd, card->model("k"));
         };
         TestCircuit altered(deck(0));
         ASSERT_TRUE(ranCleanly(altered.run()));
         const double withoutResistance = altered.result().value("i(vd)");
         ASSERT_EQ(altered.set("m1", "nrd", 1.0), Ok);
         const DeckResult again = altered.run();
+        const int equations = altered.circuit().numEquations();
+        ASSERT_TRUE(ranCleanly(altered.run(".tran 1n 5n")));
+        ASSERT_TRUE(ranCleanly(altered.run(".pz g 0 g 0 cur pol")));
+        ASSERT_TRUE(ranCleanly(altered.run(".op")));
+        EXPECT_EQ(altered.circuit().numEquations(), equations);
         const DeckResult fresh = runDeck(deck(1));
         EXPECT_TRUE(isNear(again, again.value("i(vd)"), fresh.value("i(vd)"), {1e-9}));
         EXPECT_GT(std::abs(again.value("i(vd)") - withoutResistance), 1e-3 * std::abs(withoutResistance));
