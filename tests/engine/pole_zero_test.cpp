@@ -310,5 +310,47 @@ TEST(PoleZero, AnswersItsParameters) {
     }
 }
 
+// A common-emitter stage has a loop of capacitors (base-collector, load, emitter bypass, base-emitter), so its
+// determinant has one degree less than it has capacitors, and far out the highest power is rounding noise. There are
+// four poles and three zeros (at DC through the coupling capacitor, the bypass's and the feed-forward one); a search
+// may give up, and says so, but never reports more.
+TEST(PoleZero, FindsNoRootsInRoundingNoise) {
+    std::mt19937 random(5);
+    const auto logUniform = [&](double low, double high) {
+        return low * std::pow(high / low, std::uniform_real_distribution<double>(0, 1)(random));
+    };
+    int complete = 0;
+    constexpr int stages = 60;
+    for (int stage = 0; stage < stages; ++stage) {
+        const std::string deck = txt_format(R"(
+            vcc 5 0 dc 12
+            vin 1 0 dc 0 ac 1
+            rs 1 2 %g
+            cin 2 3 %g
+            rb1 5 3 100k
+            rb2 3 0 20k
+            q1 4 3 6 qn
+            rc 5 4 %g
+            re 6 0 1k
+            ce 6 0 %g
+            cl 4 0 %g
+            .model qn npn bf=100 cje=%g cjc=%g tf=%g rb=%g)",
+                                            logUniform(50, 5e3), logUniform(1e-7, 1e-4), logUniform(1e3, 1e4),
+                                            logUniform(1e-6, 1e-3), logUniform(1e-12, 1e-10), logUniform(1e-13, 1e-11),
+                                            logUniform(1e-13, 1e-11), logUniform(1e-11, 1e-9), logUniform(1, 300));
+        const DeckResult result = runPz(deck, ".pz 1 0 4 0 vol pz");
+        ASSERT_EQ(result.code, Ok) << result.deck << result.report;
+        const Roots roots = rootsOf(result);
+        EXPECT_LE(roots.poles.size(), 4u) << result.deck;
+        EXPECT_LE(roots.zeros.size(), 3u) << result.deck;
+        if (roots.poles.size() == 4 && roots.zeros.size() == 3) {
+            ++complete;
+        } else {
+            EXPECT_THAT(result.messages, testing::HasSubstr("giving up")) << result.deck;
+        }
+    }
+    EXPECT_GE(complete, stages * 9 / 10);
+}
+
 }  // namespace
 }  // namespace zarel::test

@@ -693,8 +693,12 @@ void RootSearch::recordRoot(Ref root) {
 }
 
 // Whether the magnitude grows away from the candidate as it does from a root: along the real axis and, for a complex
-// candidate, along the imaginary one, at two distances of which one has to show it.
+// candidate, along the imaginary one, at two distances of which one has to show it. Twice as far from a root of
+// multiplicity m the magnitude is 2^m times as large. Rounding noise, where the magnitude jumps by decades, is not
+// taken for a root.
 bool RootSearch::isRootAt(Ref candidate) {
+    constexpr double leastGrowth = 0.5849625007211562;  // log2(1.5)
+    constexpr double mostGrowth = 4;                    // log2 of the growth of a root of multiplicity 3, and more
     const bool onlyRoots = std::none_of(trials_.begin(), trials_.end(), [](const Trial& t) { return !t.isRoot; });
     if (onlyRoots) return true;  // a determinant that vanishes everywhere
 
@@ -708,7 +712,8 @@ bool RootSearch::isRootAt(Ref candidate) {
             const std::optional<double> nearer = deflatedLog2(z + d, candidate);
             const std::optional<double> farther = deflatedLog2(z + 2.0 * d, candidate);
             if (!nearer || !farther) return false;
-            if (!(*farther > *nearer + std::log2(1.5))) {
+            const double growth = *farther - *nearer;
+            if (!(growth > leastGrowth && growth < mostGrowth)) {
                 grows = false;
                 break;
             }
