@@ -128,13 +128,14 @@ struct Parameter {
     int id;
 };
 
-Parameter findParameter(const State& state, std::string_view name, std::string_view keyword) {
+Parameter findParameter(const State& state, std::string_view name, std::string_view keyword, ParamFlags wanted) {
     const Uid uid = nl_symtab_findname(state.symbols, name);
     DeviceInstance* instance = uid ? CKTlookupInstance(*state.ckt, anyType, uid) : nullptr;
     DeviceModel* model = instance ? instance->model : uid ? CKTlookupModel(*state.ckt, anyType, uid) : nullptr;
     if (!model) throw std::invalid_argument(txt_format("no device or model %s in\n%s", name, state.deckText));
 
-    const ParamInfo* row = findParam(instance ? typeOf(*model).instanceParams : typeOf(*model).modelParams, keyword);
+    const ParamInfo* row =
+        findParam(instance ? typeOf(*model).instanceParams : typeOf(*model).modelParams, keyword, wanted);
     if (!row) throw std::invalid_argument(txt_format("%s has no parameter %s", name, keyword));
     return {instance, model, row->id};
 }
@@ -142,7 +143,7 @@ Parameter findParameter(const State& state, std::string_view name, std::string_v
 }  // namespace
 
 ParamValue State::ask(std::string_view name, std::string_view keyword) const {
-    const auto [instance, model, id] = findParameter(*this, name, keyword);
+    const auto [instance, model, id] = findParameter(*this, name, keyword, ParamFlags::Ask);
     const auto value = instance ? CKTgetInstParam(*ckt, *instance, id) : CKTgetModelParam(*ckt, *model, id);
     if (!value) throw std::invalid_argument(txt_format("%s does not answer for %s", name, keyword));
     return *value;
@@ -224,7 +225,7 @@ void TestCircuit::pauseWhen(std::function<bool(int)> condition) {
 
 ErrorCode TestCircuit::set(std::string_view name, std::string_view keyword, const ParamValue& value) {
     active = state_.get();
-    const auto [instance, model, id] = findParameter(*state_, name, keyword);
+    const auto [instance, model, id] = findParameter(*state_, name, keyword, ParamFlags::Set);
     return instance ? CKTsetInstParam(*instance, id, value) : CKTsetModelParam(*model, id, value);
 }
 
