@@ -3,6 +3,8 @@
 // Terminals are held by voltage sources, so that a terminal's current is the negated current of its source.
 #include <gmock/gmock.h>
 
+#include <numbers>
+
 #include "engine/constants.h"
 #include "support/deck_runner.h"
 #include "util/format.h"
@@ -219,6 +221,255 @@ TEST(JunctionTransistors, ScaleTheirCapacitancesWithTemperature) {
     ASSERT_TRUE(ranCleanly(result));
     EXPECT_TRUE(isNear(result, circuit.ask("q1", "cpi"), 1.09284e-12, {1e-5}));
     EXPECT_TRUE(isNear(result, circuit.ask("q1", "cpi"), circuit.ask("d1", "cd"), {1e-12}));
+}
+
+// Cards for one device of each type, with every effect that changes its slopes. The device's nodes are c, b and 0.
+const std::string bjtCards =
+    "q1 c b 0 m\n.model m npn is=1e-15 bf=100 br=2 vaf=50 var=20 ikf=50m ikr=20m ise=1e-14 isc=1e-14 nc=1.8 rb=100 "
+    "re=2 rc=10 cje=1p cjc=1p tf=1n\n";
+const std::string jfetCards = "j1 c b 0 m\n.model m njf beta=1m lambda=0.02 b=0.7 rd=10 rs=20 cgs=2p cgd=1p\n";
+const std::string mesfetCards = "z1 c b 0 m\n.model m nmf lambda=0.02 rd=10 rs=20 cgs=1p cgd=0.3p\n";
+
+// The small-signal conductances are the slopes of the DC currents, in every region and in both directions. Only a
+// junction reversed by more than 5 vt is left out, as its conductance is that of the chord through the origin.
+TEST(JunctionTransistors, HaveTheSlopesOfTheirCurrents) {
+    const struct {
+        const std::string& cards;
+        double vb, vc;
+    } cases[] = {
+        {bjtCards, 0.7, 5},   {bjtCards, 0.7, 0.1},   {bjtCards, -4.3, -5},    {bjtCards, 0.6, 0.55},
+        {jfetCards, -0.5, 5}, {jfetCards, -0.5, 0.5}, {jfetCards, -0.5, -0.5}, {jfetCards, -5.5, -5},
+        {mesfetCards, -1, 3}, {mesfetCards, -1, 0.5}, {mesfetCards, -1, -0.5}, {mesfetCards, -3.5, -3},
+    };
+    constexpr double h = 1e-4;
+    for (const auto& [cards, vb, vc] : cases) {
+        for (const std::string_view driven : {"vb", "vc"}) {
+            TestCircuit circuit(
+                txt_format("vb b 0 dc %g ac %d\nvc c 0 dc %g ac %d\n%s.options reltol=1e-9 abstol=1e-18 vntol=1e-12",
+                           vb, driven == "vb", vc, driven == "vc", cards));
+            const DeckResult ac = circuit.run(".ac lin 1 1 1");
+            ASSERT_TRUE(ranCleanly(ac));
+            const auto currents = [&](double step) {
+                circuit.set(driven, "dc", (driven == "vb" ? vb : vc) + step);
+                const DeckResult op = circuit.run(".op");
+                EXPECT_TRUE(ranCleanly(op));
+                return std::pair{op.value("i(vb)"), op.value("i(vc)")};
+            };
+            const auto [baseAbove, collectorAbove] = currents(h);
+            const auto [baseBelow, collectorBelow] = currents(-h);
+            const double scale = std::abs(collectorAbove - collectorBelow) / (2 * h);
+            for (const auto& [source, slope] : {std::pair{"i(vb)", (baseAbove - baseBelow) / (2 * h)},
+                                                std::pair{"i(vc)", (collectorAbove - collectorBelow) / (2 * h)}}) {
+                EXPECT_TRUE(isNear(ac, ac.complexValue(source).real(), slope, {1e-3, 1e-6 * scale + 1e-15}))
+                    << source << " by " << driven << " at " << vb << ", " << vc;
+            }
+        }
+    }
+}
+
+// The fundamental of the last period of a vector, as a phasor of cos(wt).
+Complex fundamental(const RecordedPlot& plot, std::string_view vector, double frequency, double end) {
+    constexpr int samples = 200;
+    Complex sum = 0;
+    for (int k = 0; k < samples; ++k) {
+        const double t = end - (k + 1) / (samples * frequency);
+        sum += plot.at(vector, t) * std::polar(2.0 / samples, -twoPi * frequency * t);
+    }
+    return sum;
+}
+
+// A gate or base fed through a resistor, at about the corner of that resistor and the input's capacitance: a settled
+// sine of 1 mV has the size and phase that the AC analysis gives.
+TEST(JunctionTransistors, FollowASineAsTheirSmallSignalModelDoes) {
+    const struct {
+        std::string cards;
+        double vb, vc;
+        double frequency;
+    } cases[] = {
+        {bjtCards, 0.7, 5, 70e6},
+        {bjtCards + ".model m npn is=1e-15 bf=100 tf=1n ptf=30 cjc=1p\n", 0.7, 5, 30e6},
+        {jfetCards, -0.5, 5, 18e6},
+        {mesfetCards, -1, 3, 150e6},
+    };
+    for (const auto& [cards, vb, vc, frequency] : cases) {
+        const std::string circuit =
+            txt_format("vx x 0 dc %g ac 1 sin(%g 1m %g)\nrx x b 100\nvc c 0 dc %g\n%s", vb, vb, frequency, vc,
+                       cards.substr(0, cards.find(".model m", cards.find('\n'))));
+        const std::string model = cards.substr(cards.rfind(".model"));
+        const double period = 1 / frequency;
+        const DeckResult ac = runPrecise(txt_format("%s%s.ac lin 1 %g %g", circuit, model, frequency, frequency));
+        const DeckResult tran =
+            runPrecise(txt_format("%s%s.tran %g %g 0 %g", circuit, model, period / 200, 20 * period, period / 200));
+        ASSERT_TRUE(ranCleanly(ac));
+        ASSERT_TRUE(ranCleanly(tran));
+        const Complex expected = -1e-3i * ac.complexValue("i(vc)");
+        const Complex found = fundamental(tran.plot(), "i(vc)", frequency, 20 * period);
+        EXPECT_TRUE(isNear(tran, std::abs(found), std::abs(expected), {1e-2}));
+        EXPECT_NEAR(std::arg(found / expected) * 180 / std::numbers::pi, 0, 1) << model;
+    }
+}
+
+// What every analysis finds for one circuit: the output's operating point, AC response, poles and zeros, noise and
+// the two harmonics.
+struct Responses {
+    DeckResult last;
+    double bias;
+    Complex gain;
+    std::vector<Complex> roots;
+    double noise;
+    Complex second, third;
+};
+
+Responses responsesOf(const std::string& circuit) {
+    const std::string sweep = "lin 1 20meg 20meg";
+    TestCircuit test(".options reltol=1e-9 abstol=1e-15 vntol=1e-9\n" + circuit);
+    Responses found;
+    found.last = test.run(".op");
+    EXPECT_TRUE(ranCleanly(found.last));
+    found.bias = found.last.value("v(c)");
+    found.last = test.run(".ac " + sweep);
+    found.gain = found.last.complexValue("v(c)");
+    found.last = test.run(".pz 1 0 c 0 vol pz");
+    EXPECT_TRUE(ranCleanly(found.last));
+    for (const auto& column : found.last.plot().columns) found.roots.push_back(column.at(0));
+    std::ranges::sort(found.roots, {}, [](Complex s) { return std::pair{s.real(), s.imag()}; });
+    found.last = test.run(".noise v(c) vin " + sweep);
+    found.noise = found.last.value("onoise_spectrum");
+    found.last = test.run(".disto " + sweep);
+    EXPECT_TRUE(ranCleanly(found.last));
+    found.second = found.last.plot(second).complex("v(c)").at(0);
+    found.third = found.last.plot(third).complex("v(c)").at(0);
+    return found;
+}
+
+// The p-type device under negated sources mirrors the n-type one: the operating point and the second harmonic change
+// sign, the rest stays. A FET conducts alike in either direction once its ends trade their parameters; a MESFET's
+// gate charge follows whichever end acts as the source by itself.
+TEST(JunctionTransistors, AreSymmetricInPolarityAndDirection) {
+    const struct {
+        double input, supply;
+        std::string_view device, flipped;
+        std::string_view n, p, parameters, flippedParameters;
+    } cases[] = {
+        {0.75, 5, "q1 c b 0 0 m", "", "npn", "pnp",
+         "is=1e-15 bf=100 br=2 vaf=50 ikf=20m rb=20 rc=5 re=2 cje=1p cjc=0.5p cjs=0.3p tf=0.3n tr=5n kf=1e-16 xcjc=0.6",
+         ""},
+        {-0.5, 10, "j1 c b 0 m", "j1 0 b c m", "njf", "pjf",
+         "beta=1m lambda=0.02 b=0.8 rd=10 rs=20 cgs=2p cgd=1p kf=1e-16",
+         "beta=1m lambda=0.02 b=0.8 rd=20 rs=10 cgs=1p cgd=2p kf=1e-16"},
+        {-1, 5, "z1 c b 0 m", "z1 0 b c m", "nmf", "pmf", "lambda=0.02 rd=10 rs=20 cgs=1p cgd=0.3p kf=1e-16",
+         "lambda=0.02 rd=20 rs=10 cgs=1p cgd=0.3p kf=1e-16"},
+    };
+    for (const auto& [input, supply, device, flipped, n, p, parameters, flippedParameters] : cases) {
+        const auto circuit = [&](int polarity, bool flip) {
+            return txt_format("vin 1 0 dc %g ac 1 distof1 10m\nrin 1 b 1k\nrl c s 2k\nvs s 0 dc %g\n%s\n.model m %s\n",
+                              polarity * input, polarity * supply, flip ? flipped : device,
+                              txt_format("%s %s", polarity > 0 ? n : p, flip ? flippedParameters : parameters));
+        };
+        const Responses reference = responsesOf(circuit(1, false));
+        EXPECT_GE(reference.roots.size(), 2) << device;
+        const auto same = [&](const Responses& found, double sign, std::string_view what) {
+            const DeckResult& result = found.last;
+            EXPECT_TRUE(isNear(result, found.bias, sign * reference.bias, {1e-6})) << what;
+            EXPECT_TRUE(isNear(result, found.gain, reference.gain, {1e-6})) << what;
+            ASSERT_EQ(found.roots.size(), reference.roots.size()) << what;
+            for (std::size_t i = 0; i < found.roots.size(); ++i) {
+                EXPECT_TRUE(isNear(result, found.roots[i], reference.roots[i], {1e-5})) << what;
+            }
+            EXPECT_TRUE(isNear(result, found.noise, reference.noise, {1e-6})) << what;
+            EXPECT_TRUE(isNear(result, found.second, sign * reference.second, {1e-5})) << what;
+            EXPECT_TRUE(isNear(result, found.third, reference.third, {1e-5})) << what;
+        };
+        same(responsesOf(circuit(-1, false)), -1, p);
+        if (!flipped.empty()) {
+            same(responsesOf(circuit(1, true)), 1, "reversed");
+            same(responsesOf(circuit(-1, true)), -1, "reversed p-type");
+        }
+    }
+}
+
+// The noise at the output, referred to the input, has fallen by the squared gain that an AC run finds, also where
+// the junctions' capacitances shape it.
+TEST(JunctionTransistors, ReferTheirNoiseThroughTheirCapacitances) {
+    const std::pair<std::string_view, double> devices[] = {
+        {"q1 c b 0 m\n.model m npn is=1e-15 cje=2p cjc=1p tf=0.5n", 0.75},
+        {"j1 c b 0 m\n.model m njf beta=1m cgs=4p cgd=1p", -0.5},
+        {"z1 c b 0 m\n.model m nmf cgs=1p cgd=0.3p", -1},
+    };
+    for (const auto& [device, bias] : devices) {
+        const std::string circuit =
+            txt_format("vin 1 0 dc %g ac 1\nrin 1 b 1k\n%s\nrl c s 1k\nvs s 0 dc 5\n", bias, device);
+        const DeckResult noise = runPrecise(circuit + ".noise v(c) vin dec 2 1meg 1g");
+        const DeckResult ac = runPrecise(circuit + ".ac dec 2 1meg 1g");
+        ASSERT_TRUE(ranCleanly(noise));
+        ASSERT_TRUE(ranCleanly(ac));
+        const std::vector<double> output = noise.real("onoise_spectrum");
+        const std::vector<double> input = noise.real("inoise_spectrum");
+        const std::vector<Complex> gain = ac.complex("v(c)");
+        ASSERT_EQ(output.size(), gain.size());
+        EXPECT_LT(std::abs(gain.back()), 0.5 * std::abs(gain.front())) << device;
+        for (std::size_t i = 0; i < gain.size(); ++i) {
+            EXPECT_TRUE(isNear(noise, output[i] / input[i], std::norm(gain[i]), {1e-6})) << device;
+        }
+    }
+}
+
+// A transient that stops while the collector moves fast leaves its charging currents behind; a later DC analysis
+// must not see them.
+TEST(JunctionTransistors, LeaveNoChargingCurrentsToLaterAnalyses) {
+    const std::string deck = R"(
+        vin 1 0 dc 0.7 pulse(0.6 0.8 1n 0.1n 0.1n 10n 20n)
+        rb 1 b 1k
+        q1 c b 0 0 m
+        rl c s 1k
+        vs s 0 dc 5
+        .model m npn cjs=2p cjc=1p cje=1p tf=0.1n rb=50 xcjc=0.5
+    )";
+    const std::string transfer = ".tf v(c) vin";
+    TestCircuit alone(deck);
+    const DeckResult expected = alone.run(transfer);
+    ASSERT_TRUE(ranCleanly(expected));
+    for (const std::string_view before : {".tran 1p 1.05n", ".ac lin 1 1meg 1meg", ".op"}) {
+        TestCircuit circuit(deck);
+        ASSERT_TRUE(ranCleanly(circuit.run(before)));
+        const DeckResult found = circuit.run(transfer);
+        ASSERT_TRUE(ranCleanly(found));
+        for (const std::string& name : expected.plot().names) {
+            EXPECT_TRUE(isNear(found, found.value(name), expected.value(name), {1e-9})) << name << " after " << before;
+        }
+    }
+}
+
+// During a transient the asked currents include those of the charges, so that what the terminals carry adds up to
+// the power, and the substrate's current is the current of its capacitance.
+TEST(JunctionTransistors, AnswerTheirChargingCurrentsDuringATransient) {
+    for (const int polarity : {1, -1}) {
+        TestCircuit circuit(txt_format(R"(
+            vb b 0 dc %g
+            vc c 0 dc %g pulse(%g %g 1n 1n 1n 3n 10n)
+            vsub sub 0 dc %g
+            q1 c b 0 sub m
+            .model m %s cjs=2p cjc=1p cje=1p tf=0.1n tr=1n rb=50 rc=20 xcjc=0.5
+            .options reltol=1e-9 abstol=1e-15
+            .tran 0.02n 4n 0 0.02n)",
+                                       0.7 * polarity, 2.0 * polarity, 2.0 * polarity, 0.3 * polarity, -1.0 * polarity,
+                                       polarity > 0 ? "npn" : "pnp"));
+        for (const std::string_view keyword : {"p", "is", "ic", "ib", "ie"}) circuit.record("q1", keyword);
+        const DeckResult result = circuit.run();
+        ASSERT_TRUE(ranCleanly(result));
+        const RecordedPlot& plot = result.plot();
+        const std::vector<double> time = plot.real("time");
+        double largest = 0;
+        for (std::size_t k = 1; k < time.size(); ++k) {
+            const auto at = [&](std::string_view vector) { return plot.real(vector)[k]; };
+            const double power = -(at("v(c)") * at("i(vc)") + at("v(b)") * at("i(vb)") + at("v(sub)") * at("i(vsub)"));
+            EXPECT_TRUE(isNear(result, at("@q1[p]"), power, {1e-6, 1e-12})) << time[k];
+            EXPECT_TRUE(isNear(result, at("@q1[is]"), -polarity * at("i(vsub)"), {1e-6, 1e-12})) << time[k];
+            EXPECT_EQ(at("@q1[ic]") + at("@q1[ib]") + at("@q1[ie]"), 0);
+            largest = std::max(largest, std::abs(at("i(vsub)")));
+        }
+        EXPECT_GT(largest, 1e-4);
+    }
 }
 
 }  // namespace
