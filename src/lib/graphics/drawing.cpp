@@ -52,10 +52,17 @@ bool isDrawable(const Graph& graph, Point p) {
     return !isLogarithmic(graph.gridType, Axis::Y) || p.y > 0;
 }
 
+// Device points are truncated to pixels, so the viewport's last column and row take the unit beyond them.
 std::optional<Segment> clipped(const Graph& graph, Segment segment) {
-    if (graph.gridType != GridKind::Unset && isCircular(graph.gridType)) return gr_clipcircle(segment, graph.chart());
+    constexpr double lastUnit = 0.999;
+    if (isCircular(graph.gridType)) {
+        Circle chart = graph.chart();
+        chart.centre.x += 0.5;
+        chart.centre.y += 0.5;
+        return gr_clipcircle(segment, chart);
+    }
     const Point lowerLeft{double(graph.viewLeft), double(graph.viewBottom)};
-    const Point upperRight{double(graph.viewLeft + graph.viewWidth), double(graph.viewBottom + graph.viewHeight)};
+    const Point upperRight{graph.viewLeft + graph.viewWidth + lastUnit, graph.viewBottom + graph.viewHeight + lastUnit};
     return gr_cliprect(segment, lowerLeft, upperRight);
 }
 

@@ -34,8 +34,11 @@ struct Limits {
 };
 
 // Limits that a grid can lay out: ordered, and apart. Both 0 give -1 to 1, and limits so close that no grid could tell
-// them apart are widened by a tenth of their value.
+// them apart are widened by a tenth of their value. So that the span between them stays finite, limits keep within
+// +-1e307.
 inline Limits usableLimits(Limits limits) {
+    constexpr double farthest = 1e307;
+    limits = {std::clamp(limits.low, -farthest, farthest), std::clamp(limits.high, -farthest, farthest)};
     if (limits.low == 0 && limits.high == 0) return {-1, 1};
     if (limits.low > limits.high) std::swap(limits.low, limits.high);
     const double larger = std::max(std::abs(limits.low), std::abs(limits.high));

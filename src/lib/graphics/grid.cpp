@@ -74,8 +74,8 @@ Limits gr_linaxis(Graph& graph, Axis axis) {
     // Limits on tenths of a power of ten below their distance, and an engineering prefix for the labels.
     const int mag = floorLog10(std::abs(layout.data.span()));
     const double unitScale = std::pow(10.0, mag);
-    double low = std::floor(std::ceil(layout.data.low * 1000 / unitScale) / 1000 * 10) / 10;
-    double high = std::ceil(std::floor(layout.data.high * 1000 / unitScale + 0.9) / 1000 * 10) / 10;
+    double low = std::floor(std::ceil(layout.data.low / unitScale * 1000) / 1000 * 10) / 10;
+    double high = std::ceil(std::floor(layout.data.high / unitScale * 1000 + 0.9) / 1000 * 10) / 10;
     const double largest = std::max(std::abs(low), std::abs(high)) * unitScale;
     const int big = largest > 0 ? floorLog10(largest) : mag;
     const int exponent = 3 * toInt(std::floor(big / 3.0));

@@ -72,7 +72,7 @@ std::optional<std::string> plotarg_word(PlotWords& words, std::string_view keywo
         printErr("Syntax error: looking for plot keyword at \"%s\".\n", keyword);
         return std::nullopt;
     }
-    std::string word = *(at + 1);
+    std::string word = word_unquote(*(at + 1));
     words.erase(at, at + 2);
     return word;
 }

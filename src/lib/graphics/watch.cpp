@@ -73,7 +73,7 @@ bool createGraph(const Plot& plot, const VectorRef& scale, const VectorChain& ve
     setup.xAxis.label = scale->name;
     setup.yAxis.label = vectors.front()->name;
     setup.xAxis.unitType = scale->type;
-    const VectorType type = plot.vectors.front()->type;
+    const VectorType type = vectors.front()->type;
     const bool shared = std::ranges::all_of(vectors, [&](const VectorRef& v) { return v->type == type; });
     setup.yAxis.unitType = shared ? type : VectorType::None;
     setup.title = txt_format("%s: %s", plot.shortName, plot.title);

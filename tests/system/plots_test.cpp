@@ -1,0 +1,338 @@
+// Plots as files and as characters, read back by outside tools: the PostScript interpreter and the Unix plot filter.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <sstream>
+
+#include "graphics/geometry.h"
+#include "support/files.h"
+#include "support/program.h"
+#include "util/format.h"
+
+namespace zarel::test {
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+constexpr std::string_view lowPass = "low pass\nv1 1 0 dc 1 ac 1\nr1 1 2 1k\nc1 2 0 1u ic=0\n.end\n";
+
+struct ToolRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+ToolRun runTool(const std::string& command) {
+    const std::string line = command + " 2>tool-errors";
+    std::FILE* pipe = popen(line.c_str(), "r");
+    EXPECT_NE(pipe, nullptr) << command;
+    std::string out;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    const int status = pclose(pipe);
+    return {WEXITSTATUS(status), out, readFile("tool-errors")};
+}
+
+struct Line {
+    Point from;
+    Point to;
+};
+
+struct Label {
+    Point at;
+    std::string text;
+};
+
+// What a picture holds: its straight lines, its arcs as (centre, radius, degrees from, to) and its texts.
+struct Picture {
+    std::vector<Line> lines;
+    std::vector<std::array<double, 5>> arcs;
+    std::vector<Label> labels;
+
+    // The lines that run inside the box without being one of its grid lines.
+    std::vector<Line> curveIn(Point lowerLeft, Point upperRight) const {
+        std::vector<Line> curve;
+        const auto inside = [&](Point p) {
+            return p.x >= lowerLeft.x && p.x <= upperRight.x && p.y >= lowerLeft.y && p.y <= upperRight.y;
+        };
+        for (const Line& line : lines) {
+            const bool across =
+                (line.from.x == line.to.x && std::abs(line.to.y - line.from.y) >= upperRight.y - lowerLeft.y) ||
+                (line.from.y == line.to.y && std::abs(line.to.x - line.from.x) >= upperRight.x - lowerLeft.x);
+            if (!across && inside(line.from) && inside(line.to)) curve.push_back(line);
+        }
+        return curve;
+    }
+
+    bool hasLine(Point a, Point b) const {
+        return std::ranges::any_of(
+            lines, [&](const Line& l) { return (l.from == a && l.to == b) || (l.from == b && l.to == a); });
+    }
+};
+
+// The tokens of a PostScript file as this program writes it: numbers, names and strings.
+Picture readPostScript(const std::string& file) {
+    Picture picture;
+    const std::string text = readFile(file);
+    std::vector<std::string> stack;
+    Point current;
+    for (std::size_t i = 0; i < text.size();) {
+        if (std::isspace(static_cast<unsigned char>(text[i]))) {
+            ++i;
+            continue;
+        }
+        if (text[i] == '%') {
+            i = text.find('\n', i);
+            continue;
+        }
+        std::string token;
+        if (text[i] == '(') {
+            for (++i; text[i] != ')'; ++i) {
+                if (text[i] == '\\') ++i;
+                token += text[i];
+            }
+            ++i;
+            stack.push_back(token);
+            continue;
+        }
+        while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i]))) token += text[i++];
+        const auto number = [&](std::size_t back) { return std::stod(stack[stack.size() - back]); };
+        if (token == "moveto") {
+            current = {number(2), number(1)};
+        } else if (token == "lineto") {
+            const Point to{number(2), number(1)};
+            picture.lines.push_back({current, to});
+            current = to;
+        } else if (token == "arc") {
+            picture.arcs.push_back({number(5), number(4), number(3), number(2), number(1)});
+        } else if (token == "show") {
+            picture.labels.push_back({current, stack.back()});
+        } else {
+            stack.push_back(token);
+        }
+    }
+    return picture;
+}
+
+// A Unix plot file as the plot filter lists it.
+Picture readUnixPlot(const std::string& file) {
+    const ToolRun listing = runTool("plot -l -T meta -O " + file);
+    EXPECT_EQ(listing.status, 0) << listing.err;
+    Picture picture;
+    std::istringstream in(listing.out);
+    Point current;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string op;
+        words >> op;
+        Point p;
+        if (op == "$" && words >> p.x >> p.y) current = p;
+        if (op == ")" && words >> p.x >> p.y) {
+            picture.lines.push_back({current, p});
+            current = p;
+        }
+        if (line.starts_with("Tlx")) picture.labels.push_back({current, line.substr(3)});
+    }
+    return picture;
+}
+
+double distanceToCurve(Point p, const std::vector<Point>& curve) {
+    double nearest = HUGE_VAL;
+    for (const Point& q : curve) nearest = std::min(nearest, distance(p, q));
+    return nearest;
+}
+
+double distanceToLines(Point p, const std::vector<Line>& lines) {
+    double nearest = HUGE_VAL;
+    for (const Line& line : lines) {
+        for (int i = 0; i <= 100; ++i) {
+            const double t = i / 100.0;
+            nearest = std::min(nearest, distance(p, {line.from.x + t * (line.to.x - line.from.x),
+                                                     line.from.y + t * (line.to.y - line.from.y)}));
+        }
+    }
+    return nearest;
+}
+
+// The charging of the capacitor, 1 - exp(-t / 1 ms), from 0 to 5 ms in a grid box.
+std::vector<Point> charging(Point lowerLeft, Point upperRight) {
+    std::vector<Point> points;
+    for (int i = 0; i <= 50000; ++i) {
+        const double t = 5e-3 * i / 50000;
+        points.push_back({lowerLeft.x + t / 5e-3 * (upperRight.x - lowerLeft.x),
+                          lowerLeft.y + (1 - std::exp(-t / 1e-3)) * (upperRight.y - lowerLeft.y)});
+    }
+    return points;
+}
+
+void expectCharging(const Picture& picture, Point lowerLeft, Point upperRight, Point atOneMs) {
+    for (const Point& corner : {lowerLeft, upperRight}) {
+        EXPECT_TRUE(picture.hasLine({corner.x, lowerLeft.y}, {corner.x, upperRight.y})) << corner.x;
+        EXPECT_TRUE(picture.hasLine({lowerLeft.x, corner.y}, {upperRight.x, corner.y})) << corner.y;
+    }
+    const std::vector<Line> curve = picture.curveIn(lowerLeft, upperRight);
+    ASSERT_GT(curve.size(), 20u);
+    const std::vector<Point> exact = charging(lowerLeft, upperRight);
+    for (const Line& line : curve) {
+        EXPECT_LE(distanceToCurve(line.to, exact), 2) << line.to.x << " " << line.to.y;
+    }
+    EXPECT_LE(distanceToLines(atOneMs, curve), 1.5);
+}
+
+TEST(Plots, HardcopiesOfATransientShowTheCharge) {
+    writeFile("deck", lowPass);
+    const std::string out = outputOf(
+        "tran 10u 5m uic\nhardcopy f v(2) xlimit 0 5m ylimit 0 1\n"
+        "set hcopydevtype=postscript\nhardcopy g v(2) xlimit 0 5m ylimit 0 1",
+        {"deck"});
+    EXPECT_THAT(out, HasSubstr("The file \"f\" may be printed with the Unix \"plot\" command,\n"));
+    EXPECT_THAT(out, HasSubstr("The file \"g\" may be printed on a postscript printer.\n"));
+
+    expectCharging(readUnixPlot("f"), {60, 96}, {940, 896}, {236, 602});
+    expectCharging(readPostScript("g"), {78, 104}, {568, 549}, {176, 385});
+
+    const ToolRun box = runTool("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=bbox g");
+    EXPECT_EQ(box.status, 0);
+    int left, bottom, right, top;
+    ASSERT_EQ(std::sscanf(box.err.c_str(), "%%%%BoundingBox: %d %d %d %d", &left, &bottom, &right, &top), 4) << box.err;
+    EXPECT_GE(left, 54);
+    EXPECT_GE(bottom, 54);
+    EXPECT_LE(right, 612);
+    EXPECT_LE(top, 612);
+}
+
+TEST(Plots, LogarithmicAxisOfAnAcSweep) {
+    writeFile("deck", lowPass);
+    outputOf("ac dec 20 10 100k\nset hcopydevtype=postscript\nhardcopy g mag(v(2)) xlog xlimit 10 100k ylimit 0 1",
+             {"deck"});
+    const Picture picture = readPostScript("g");
+    for (const double x : {78, 200, 322, 444, 566}) EXPECT_TRUE(picture.hasLine({x, 104}, {x, 549})) << x;
+    EXPECT_TRUE(std::ranges::any_of(picture.labels, [](const Label& l) { return l.text == "10^3"; }));
+    // |v(2)| = 0.7071 at 1 / (2 pi 1 ms) = 159.15 Hz.
+    EXPECT_LE(distanceToLines({225, 419}, picture.curveIn({78, 104}, {566, 549})), 2);
+}
+
+TEST(Plots, SmithChartStaysInsideItsCircle) {
+    outputOf("let z = (1,1)\nset hcopydevtype=postscript\nhardcopy s z smith pointplot");
+    const Picture picture = readPostScript("s");
+    const Point centre{319, 327};
+    const double radius = 223;
+    ASSERT_TRUE(std::ranges::any_of(picture.arcs, [&](const auto& arc) {
+        return arc[0] == centre.x && arc[1] == centre.y && arc[2] == radius && arc[4] - arc[3] == 360;
+    }));
+    ASSERT_GT(picture.arcs.size(), 40u);
+    for (const auto& [x, y, r, from, to] : picture.arcs) {
+        for (double a = from; a <= to; a += 0.25) {
+            const double angle = a * std::numbers::pi / 180;
+            EXPECT_LE(distance({x + r * std::cos(angle), y + r * std::sin(angle)}, centre), radius + 2)
+                << x << " " << y << " " << r << " " << from << " " << to;
+        }
+    }
+
+    // A degree label stands outside its point of the rim, with the degree mark "o" after it.
+    constexpr int charWidth = 6;
+    constexpr int halfHeight = 21 / 2;
+    constexpr int textRaise = 4;
+    int degreeLabels = 0;
+    for (std::size_t i = 0; i + 1 < picture.labels.size(); ++i) {
+        const Label& label = picture.labels[i];
+        if (picture.labels[i + 1].text != "o" || label.text.find_first_not_of("0123456789") != label.text.npos)
+            continue;
+        ++degreeLabels;
+        const int halfWidth = (static_cast<int>(label.text.size()) + 1) * charWidth / 2;
+        const Point middle{label.at.x + halfWidth, label.at.y - textRaise + halfHeight};
+        double degrees = std::atan2(middle.y - centre.y, middle.x - centre.x) * 180 / std::numbers::pi;
+        if (degrees < -1) degrees += 360;
+        EXPECT_NEAR(degrees, std::stod(label.text), 2) << label.text;
+    }
+    EXPECT_GT(degreeLabels, 20);
+
+    // 1 + j is (0.2, 0.4) in the reflection plane: its "o" is centred there.
+    EXPECT_TRUE(std::ranges::any_of(picture.labels, [](const Label& l) {
+        return l.text == "o" && l.at == Point{364 - 3, 416 - 7 + textRaise};
+    }));
+}
+
+TEST(Plots, PointsOnTheEdgesOfTheGridAreDrawn) {
+    outputOf(
+        "compose ramp start=0 stop=1 step=0.1\nset hcopydevtype=postscript\n"
+        "hardcopy g ramp vs ramp pointplot xlimit 0 1 ylimit 0 1");
+    const Picture picture = readPostScript("g");
+    const auto points = std::ranges::count_if(picture.labels, [](const Label& l) { return l.text == "o"; });
+    EXPECT_EQ(points, 11);
+    EXPECT_TRUE(std::ranges::any_of(picture.labels, [](const Label& l) { return l.text == "o : "; }));
+}
+
+// The field lines of a character plot: the scale's value first, the field from column 22 on.
+std::vector<std::string> fieldLines(const std::string& out) {
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+        if (line.size() > 22 && line[1] != ' ' && std::isdigit(static_cast<unsigned char>(line[1]))) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+TEST(Plots, CharacterPlots) {
+    writeFile("deck", lowPass);
+    const std::vector<std::string> lines =
+        fieldLines(outputOf("tran 0.1m 5m uic\nasciiplot v(2) ylimit 0 1", {"deck"}));
+    ASSERT_EQ(lines.size(), 51u);
+    constexpr std::size_t field = 22;
+    for (const auto& [ms, column] : std::vector<std::pair<int, std::size_t>>{{1, 31}, {2, 43}, {3, 47}}) {
+        const std::string& line = lines[10 * ms];
+        EXPECT_EQ(std::stod(line.substr(0, 11)), ms * 1e-3);
+        EXPECT_EQ(line.find('+', field), field + column) << line;
+    }
+
+    // A sweep that falls has to be drawn as it stands.
+    writeFile("deck", lowPass);
+    const ProgramRun falling = runCommands("dc v1 5 0 -0.5\nasciiplot v(2)\nasciiplot v(2) nointerp", {"deck"});
+    EXPECT_THAT(falling.err, HasSubstr("not monotonic"));
+    const std::vector<std::string> swept = fieldLines(falling.out);
+    ASSERT_EQ(swept.size(), 11u);
+    for (std::size_t i = 0; i < swept.size(); ++i) {
+        EXPECT_NEAR(std::stod(swept[i].substr(0, 11)), 5 - 0.5 * i, 1e-9);
+        EXPECT_NEAR(std::stod(swept[i].substr(11, 11)), 5 - 0.5 * i, 1e-6);
+    }
+}
+
+TEST(Plots, HardcopiesAreSafeAndHonest) {
+    writeFile("deck", lowPass);
+    const std::string out = outputOf(
+        "tran 0.1m 5m uic\ndisplay\nset hcopydevtype=postscript\n"
+        "hardcopy g v(2) xlabel \"a) show (X) print (b\"\nhardcopy f v(2) vs v(1)\ndisplay",
+        {"deck"});
+    const std::size_t first = out.find("Here are the vectors");
+    const std::size_t second = out.find("Here are the vectors", first + 1);
+    ASSERT_NE(second, out.npos) << out;
+    EXPECT_EQ(out.substr(first, out.find("The file", first) - first), out.substr(second));
+
+    const ToolRun text = runTool("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=txtwrite -o - g");
+    EXPECT_EQ(text.status, 0);
+    EXPECT_EQ(text.err, "");
+    EXPECT_THAT(text.out, HasSubstr("a) show (X) print (b"));
+
+    // A file that cannot take the data is reported, and no hint says that it may be printed.
+    const ProgramRun full = runCommands("tran 0.1m 5m uic\nhardcopy /dev/full v(2)", {"deck"});
+    EXPECT_THAT(full.err, HasSubstr("/dev/full: No space left on device"));
+    EXPECT_THAT(full.out, Not(HasSubstr("may be printed")));
+
+    // Limits a rounding error apart, and data that are not all finite, still give a plot.
+    const ProgramRun odd = runCommands(
+        "tran 0.1m 5m uic\nlet u = exp(1000*v(2))\nlet w = u - u\nhardcopy f u w\n"
+        "hardcopy h v(2) ylimit 15 15.000000000000002",
+        {"deck"});
+    EXPECT_EQ(odd.err, "");
+    for (const char* file : {"f", "h"}) EXPECT_FALSE(readUnixPlot(file).lines.empty()) << file;
+}
+
+}  // namespace
+}  // namespace zarel::test
