@@ -175,13 +175,16 @@ ErrorCode PZoutput(SimCircuit& ckt, PzJob& job) {
     std::vector<Uid> names;
     std::vector<Complex> values;
     const auto add = [&](const PzRoots& found, std::string_view kind) {
+        const std::size_t first = values.size();
         for (const PzRoot& root : found.roots) {
             for (int k = 0; k < root.multiplicity; ++k) {
                 values.push_back(root.s);
                 if (root.s.imag() != 0) values.push_back(std::conj(root.s));
             }
         }
-        for (int k = 1; k <= found.count; ++k) names.push_back(outputName(ckt, txt_format("%s(%d)", kind, k)));
+        for (std::size_t k = 1; k <= values.size() - first; ++k) {
+            names.push_back(outputName(ckt, txt_format("%s(%d)", kind, static_cast<int>(k))));
+        }
     };
     add(job.poles, "pole");
     add(job.zeros, "zero");
