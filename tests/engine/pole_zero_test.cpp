@@ -57,6 +57,12 @@ TEST(PoleZero, FindsTheRootsOfSmallFilters) {
          {}},
         {"r1 1 2 10\nl1 2 3 1m\nc1 3 0 1u", "3", {-5000.0 + 31224.990i, -5000.0 - 31224.990i}, {}},
         {"r1 1 2 2k\nl1 2 3 1\nc1 3 0 1u", "3", {-1000, -1000}, {}},
+        // Just below critical damping the pair lies a hair off the real axis.
+        {"r1 1 2 1999.9999\nl1 2 3 1\nc1 3 0 1u", "3", {-999.99995 + 0.31622776i, -999.99995 - 0.31622776i}, {}},
+        {"r1 1 2 1999.999999\nl1 2 3 1\nc1 3 0 1u",
+         "3",
+         {-999.9999995 + 0.031622779i, -999.9999995 - 0.031622779i},
+         {}},
         {"r1 1 2 100\nl1 2 3 1e6\nc1 3 0 10", "3", {-5e-5 + 3.1224990e-4i, -5e-5 - 3.1224990e-4i}, {}},
         // A twin T: 1k, 1k and 2u on one path, 1u, 1u and 500 on the other.
         {"r1 1 2 1k\nr2 2 4 1k\nc3 2 0 2u\nc1 1 3 1u\nc2 3 4 1u\nr3 3 0 500",
@@ -73,7 +79,9 @@ TEST(PoleZero, FindsTheRootsOfSmallFilters) {
                                         txt_format(".pz 1 0 %s 0 vol %s", output, poles.empty() ? "zer" : "pz"));
         ASSERT_TRUE(ranCleanly(result));
         const Roots roots = rootsOf(result);
-        if (!poles.empty()) EXPECT_TRUE(sameRoots(result, roots.poles, poles));
+        if (!poles.empty()) {
+            EXPECT_TRUE(sameRoots(result, roots.poles, poles));
+        }
         EXPECT_TRUE(sameRoots(result, roots.zeros, zeros));
     }
 }
@@ -349,7 +357,7 @@ TEST(PoleZero, FindsNoRootsInRoundingNoise) {
             EXPECT_THAT(result.messages, testing::HasSubstr("giving up")) << result.deck;
         }
     }
-    EXPECT_GE(complete, stages * 9 / 10);
+    EXPECT_GE(complete, stages - 2);
 }
 
 }  // namespace

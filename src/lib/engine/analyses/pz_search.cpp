@@ -4,7 +4,8 @@
 // - without a complete bracket the search steps outwards along the real axis, by decades from 0;
 // - a sign change between two bracket trials is closed in on by parabolas through the three;
 // - three values that fall towards one side move the bracket that way; a turning point is a minimum of the magnitude,
-//   which a parabola finds, and a parabola with complex roots sends a trial off the axis at their imaginary part;
+//   which a parabola finds, and a parabola with complex roots sends a trial off the axis at their imaginary part
+//   (unless the sign changes beside the minimum, which then is a real root whose value is lost in rounding);
 // - off the axis, Muller's method on the three newest trials finds the complex root.
 //
 // A trial that lands on an earlier one within rounding is a root, as is one where the matrix is singular. Before a root
@@ -181,6 +182,7 @@ private:
     double parabolaStep();
     ErrorCode evaluate(Complex s, Ref& filed, Filed& outcome);
     bool halfStep(Complex& s, Ref centre, Tolerance tolerance);
+    bool crossesNear(Ref trial);
     void updateBracket(Ref trial);
     void resetSearch();
     void recordRoot(Ref root);
@@ -575,7 +577,9 @@ ErrorCode RootSearch::evaluate(Complex s, Ref& filed, Filed& outcome) {
             outcome = Filed::Root;
             return Ok;
         }
-        if (mode_ == Mode::Minimum && offAxis_ && offAxis_->exponent > -10) {
+        // A minimum that the search keeps coming back to stands for a complex pair, which is looked for off the axis;
+        // but where the sign changes beside it, it is a real root with its value at rounding noise.
+        if (mode_ == Mode::Minimum && offAxis_ && offAxis_->exponent > -10 && !crossesNear(coincident)) {
             coincident->setAside = true;
             filed = coincident;
             outcome = Filed::SetAside;
@@ -600,6 +604,21 @@ ErrorCode RootSearch::evaluate(Complex s, Ref& filed, Filed& outcome) {
     if (first) anchor_ = filed;
     outcome = trial.isRoot ? Filed::Root : Filed::Trial;
     return Ok;
+}
+
+// Whether the sign changes beside a real trial, between trials of the real axis with no root between them: a real
+// root lies there, which a minimum of the magnitude at rounding noise may stand for.
+bool RootSearch::crossesNear(Ref trial) {
+    if (trial->im() != 0) return false;
+    const int sign = signOf(trial->deflated);
+    for (const int direction : {-1, +1}) {
+        for (Ref p = direction < 0 ? before(trial) : after(trial); p != none() && !p->isRoot;
+             p = direction < 0 ? before(p) : after(p)) {
+            if (p->im() != 0 || p->setAside) continue;
+            if (signOf(p->deflated) != sign) return true;
+        }
+    }
+    return false;
 }
 
 // Moves s half way from the centre trial towards one of its neighbours, unless that would land on the neighbour.
