@@ -1,0 +1,304 @@
+// The MOSFETs of levels 1, 2, 3 and 6: their currents against closed forms, their slopes against differences of
+// operating points, and one amplifier seen by every analysis. Each check runs four ways: n-channel and its p-channel
+// mirror, each also with drain and source exchanged on the element line.
+#include <cmath>
+
+#include "engine/circuit.h"
+#include "support/deck_runner.h"
+#include "util/format.h"
+
+namespace zarel::test {
+namespace {
+
+constexpr double fourKT = 4 * 1.380649e-23 * 300.15;  // J, at 27 C
+
+// A card whose threshold changes sign with the channel.
+struct Card {
+    std::string parameters;  // without `vto`
+    double vto;
+
+    std::string model(std::string_view name, int polarity) const {
+        return txt_format(".model %s %s vto=%g %s", name, polarity > 0 ? "nmos" : "pmos", polarity * vto, parameters);
+    }
+};
+
+const Card squareLaw{"kp=50u", 1};
+const Card cardA{"level=2 tox=25n nsub=1e16 xj=0.3u delta=2 uexp=0.15 vmax=5e4 nfs=1e11", 0.7};
+const Card cardB{"level=3 tox=25n nsub=1e16 xj=0.3u delta=2 eta=0.1 theta=0.1 vmax=1e5 nfs=1e11", 0.7};
+
+std::string withLevel(const Card& card, int level) {
+    return txt_format("level=%d %s", level, card.parameters);
+}
+
+struct Way {
+    int polarity;   // -1 for the p-channel mirror
+    bool reversed;  // drain and source exchanged on the element line
+};
+
+constexpr Way fourWays[] = {{1, false}, {-1, false}, {1, true}, {-1, true}};
+
+std::string describe(const Way& way) {
+    return txt_format("%s%s", way.polarity > 0 ? "n-channel" : "p-channel", way.reversed ? ", reversed" : "");
+}
+
+struct Bias {
+    double vgs, vds, vbs;
+};
+
+// The device between held terminals, the source at 0 V; `drive` gets the AC input or the distortion source.
+std::string heldDeck(const Card& card, const Bias& bias, const Way& way, std::string_view drive = "",
+                     std::string_view element = "") {
+    const auto source = [&](std::string_view name, double value) {
+        return txt_format("%s %c 0 dc %.12g %s\n", name, name[1], way.polarity * value, name == drive ? "ac 1" : "");
+    };
+    return source("vd", bias.vds) + source("vg", bias.vgs) + source("vb", bias.vbs) +
+           txt_format("m1 %s b k l=2u w=10u %s\n%s\n.options reltol=1e-7 abstol=1e-16\n",
+                      way.reversed ? "0 g d" : "d g 0", element, card.model("k", way.polarity));
+}
+
+// The current into the drain terminal, in the n-channel frame.
+double drainCurrent(const Card& card, const Bias& bias, const Way& way) {
+    const DeckResult result = runDeck(heldDeck(card, bias, way) + ".op");
+    EXPECT_TRUE(ranCleanly(result));
+    return -way.polarity * result.value("i(vd)");
+}
+
+TEST(Mosfet, CarriesTheCurrentsOfClosedForms) {
+    const Card level1{"kp=50u gamma=0.5 lambda=0.02", 1};
+    const Card level1Hot{"kp=50u gamma=0.5 lambda=0.02 tnom=100", 1};
+    const Card level6{"level=6 lambda=0.02", 1};
+    const struct {
+        const Card* card;
+        std::string_view element;
+        Bias bias;
+        double id, gm, gds, gmbs;  // A, S; a slope of -1 is not checked
+    } cases[] = {
+        {&level1, "", {3, 5, -1}, 4.234276e-4, 4.825818e-4, 7.698683e-6, 9.537860e-5},
+        {&level1, "", {3, 0.5, -1}, 1.899864e-4, 1.262500e-4, 3.206099e-4, 2.495235e-5},
+        {&level1, "", {3, 5, 0.3}, 6.045426e-4, 5.766268e-4, 1.099168e-5, 1.861055e-4},
+        {&level1Hot, "temp=100", {3, 5, -1}, 4.234276e-4, 4.825818e-4, 7.698683e-6, 9.537860e-5},
+        {&level1Hot, "temp=100", {3, 0.5, -1}, 1.899864e-4, 1.262500e-4, 3.206099e-4, 2.495235e-5},
+        {&level1Hot, "temp=100", {3, 5, 0.3}, 6.045426e-4, 5.766268e-4, 1.099168e-5, 1.861055e-4},
+        {&level6, "", {3, 5, 0}, 5.5e-4, 2.75e-4, 1e-5, 0},
+        {&level6, "", {3, 1, 0}, 2.968745e-4, -1, -1, -1},
+    };
+    for (const auto& [card, element, bias, id, gm, gds, gmbs] : cases) {
+        for (const Way& way : fourWays) {
+            TestCircuit circuit(heldDeck(*card, bias, way, "", element) + ".op");
+            const DeckResult result = circuit.run();
+            ASSERT_TRUE(ranCleanly(result));
+            SCOPED_TRACE(describe(way));
+            EXPECT_TRUE(isNear(result, -way.polarity * result.value("i(vd)"), id, {1e-5}));
+            EXPECT_TRUE(isNear(result, circuit.ask("m1", "p"), id * bias.vds, {1e-5}));
+            if (gm < 0) continue;
+            EXPECT_TRUE(isNear(result, circuit.ask("m1", "gm"), gm, {1e-5}));
+            EXPECT_TRUE(isNear(result, circuit.ask("m1", "gds"), gds, {1e-5}));
+            EXPECT_TRUE(isNear(result, circuit.ask("m1", "gmbs"), gmbs, {1e-5, 1e-15}));
+        }
+    }
+}
+
+// With v = vgs - vto and c = L vmax / u0, the carriers saturate at u = v + c - sqrt(v^2 + c^2).
+TEST(Mosfet, SaturatesItsVelocity) {
+    const Card card{"level=2 kp=50u vmax=5e4", 1};
+    for (const Way& way : fourWays) {
+        SCOPED_TRACE(describe(way));
+        const DeckResult result =
+            runDeck(heldDeck(card, {0, 5, 0}, way) +
+                    txt_format(".dc vg %g %g %g", way.polarity * 1.1, way.polarity * 5.0, way.polarity * 0.1));
+        ASSERT_TRUE(ranCleanly(result));
+        EXPECT_TRUE(follows(result, "i(vd)",
+                            [&](double vg) {
+                                const double v = way.polarity * vg - 1, c = 5.0 / 3;
+                                const double u = v + c - std::hypot(v, c);
+                                return -way.polarity * 250e-6 * (v - u / 2) * u;
+                            },
+                            {1e-5}));
+        EXPECT_TRUE(isNear(result, -way.polarity * result.value("i(vd)"), 1.111111e-3, {1e-6}));
+    }
+}
+
+// The small-signal drain current for a unit input on one terminal is the slope of the operating point.
+TEST(Mosfet, RespondsWithTheSlopesOfItsCurrent) {
+    constexpr Bias points[] = {{3, 0.5, -1}, {3, 5, -1}, {0.7, 3, -1}, {3, 0.1, 0.3}, {3, 0, -1}};
+    constexpr double h = 1e-4;
+    for (const Card* card : {&cardA, &cardB}) {
+        for (const Bias& point : points) {
+            for (const Way& way : fourWays) {
+                const auto moved = [&](double dg, double dd, double db) {
+                    return drainCurrent(*card, {point.vgs + dg, point.vds + dd, point.vbs + db}, way);
+                };
+                const struct {
+                    std::string_view source;
+                    double slope;
+                } inputs[] = {
+                    {"vg", (moved(h, 0, 0) - moved(-h, 0, 0)) / (2 * h)},
+                    {"vd", (moved(0, h, 0) - moved(0, -h, 0)) / (2 * h)},
+                    {"vb", (moved(0, 0, h) - moved(0, 0, -h)) / (2 * h)},
+                };
+                for (const auto& [source, slope] : inputs) {
+                    const DeckResult result = runDeck(heldDeck(*card, point, way, source) + ".ac lin 1 1 1");
+                    ASSERT_TRUE(ranCleanly(result));
+                    SCOPED_TRACE(txt_format("%s at %g %g %g, %s on %s", card->parameters.substr(0, 7), point.vgs,
+                                            point.vds, point.vbs, describe(way), source));
+                    EXPECT_TRUE(isNear(result, -result.complexValue("i(vd)").real(), slope, {1e-4, 1e-11}));
+                }
+            }
+        }
+    }
+
+    EXPECT_NEAR(drainCurrent(cardA, points[0], fourWays[0]), 2.366015e-4, 2.4e-8);
+    EXPECT_NEAR(drainCurrent(cardB, points[1], fourWays[0]), 5.729656e-4, 5.7e-8);
+    for (const auto& [card, point, keyword, expected] :
+         {std::tuple{&cardA, points[0], "gm", 1.0875e-4}, {&cardB, points[1], "gds", 1.6240e-5}}) {
+        TestCircuit circuit(heldDeck(*card, point, fourWays[0]) + ".op");
+        ASSERT_TRUE(ranCleanly(circuit.run()));
+        EXPECT_NEAR(circuit.ask("m1", keyword), expected, 1e-4 * expected);
+    }
+}
+
+// A common-source stage: the gate at 2 V, 10 kohm from the drain to 5 V. With gm = 250 uS, the gate-drain overlap
+// and the drain junction 1 pF each, the gain is -2.5 (1 - s/2.5e8) / (1 + s/5e7).
+std::string amplifier(const Card& card, const Way& way, std::string_view gateSource = "ac 1") {
+    return txt_format(
+        "vdd vdd 0 dc %g\nvg g 0 dc %g %s\nrl vdd d 10k\nm1 %s 0 k l=2u w=10u\n%s cgso=1e-7 cgdo=1e-7 cbd=1p cbs=1p "
+        "mj=0\n",
+        way.polarity * 5.0, way.polarity * 2.0, gateSource, way.reversed ? "0 g d" : "d g 0",
+        card.model("k", way.polarity));
+}
+
+Complex amplifierGain(double frequency) {
+    const Complex s(0, twoPi * frequency);
+    return -2.5 * (1.0 - s / 2.5e8) / (1.0 + s / 5e7);
+}
+
+TEST(Mosfet, AmplifiesWithItsPoleAndZero) {
+    for (const int level : {1, 2, 3}) {
+        const Card card{withLevel(squareLaw, level), 1};
+        for (const Way& way : fourWays) {
+            SCOPED_TRACE(txt_format("level %d, %s", level, describe(way)));
+            const DeckResult ac = runDeck(amplifier(card, way) + ".ac dec 2 1k 1g");
+            ASSERT_TRUE(ranCleanly(ac));
+            EXPECT_TRUE(follows(ac, "v(d)", amplifierGain, {1e-4}));
+
+            const DeckResult op = runDeck(amplifier(card, way) + ".op");
+            EXPECT_TRUE(isNear(op, op.value("v(d)"), way.polarity * 3.75, {1e-5}));
+
+            const DeckResult pz = runDeck(amplifier(card, way) + ".pz g 0 d 0 vol pz");
+            ASSERT_TRUE(ranCleanly(pz));
+            EXPECT_TRUE(isNear(pz, pz.complexValue("pole(1)"), -5e7, {1e-3}));
+            EXPECT_TRUE(isNear(pz, pz.complexValue("zero(1)"), 2.5e8, {1e-3}));
+        }
+    }
+
+    // A pole-zero analysis leaves the operating point to the transfer function that follows.
+    for (const Way& way : fourWays) {
+        const std::string deck = amplifier(cardA, way) + ".tf v(d) vg\n";
+        const DeckResult alone = runDeck(deck);
+        const DeckResult afterPz = runDeck(".pz g 0 d 0 vol pz\n" + deck);
+        ASSERT_TRUE(ranCleanly(alone));
+        ASSERT_TRUE(ranCleanly(afterPz));
+        for (const std::string_view vector : {"Transfer_function", "output_impedance_at_V(d)", "vg#Input_impedance"}) {
+            EXPECT_TRUE(isNear(afterPz, afterPz.plot("Transfer").real(vector)[0],
+                               alone.plot("Transfer").real(vector)[0], {1e-9}))
+                << vector << ", " << describe(way);
+        }
+    }
+}
+
+TEST(Mosfet, MakesTheNoiseOfItsChannel) {
+    // gm = 250 uS; the load is 10 kohm and 2 pF.
+    const auto expected = [](double frequency) {
+        return fourKT * (2 * 250e-6 / 3 + 1e-4) / std::norm(Complex(1e-4, twoPi * frequency * 2e-12));
+    };
+    EXPECT_NEAR(expected(1e3), 4.42020e-16, 1e-20);
+    EXPECT_NEAR(expected(1e8), 2.78151e-18, 1e-22);
+    for (const int level : {1, 2, 3}) {
+        for (const Way& way : fourWays) {
+            const DeckResult result =
+                runDeck(amplifier({withLevel(squareLaw, level), 1}, way) + ".noise v(d) vg dec 1 1k 100meg");
+            ASSERT_TRUE(ranCleanly(result));
+            SCOPED_TRACE(txt_format("level %d, %s", level, describe(way)));
+            EXPECT_TRUE(follows(result, "onoise_spectrum", [&](double f) { return expected(f); }, {1e-4}));
+        }
+    }
+}
+
+// A device that is off: 1 uA charges the drain junction, whose charge is 2 pb cbd (sqrt(1 + v/pb) - 1).
+TEST(Mosfet, ChargesItsJunctions) {
+    for (const int level : {1, 2, 3, 6}) {
+        for (const Way& way : fourWays) {
+            const Card card{txt_format("level=%d cbd=1p cbs=1p", level), 1};
+            const DeckResult result =
+                runDeck(txt_format("i1 0 d dc %g\nm1 %s 0 k l=2u w=10u\n%s\n.tran 10n 1u uic", way.polarity * 1e-6,
+                                   way.reversed ? "0 0 d" : "d 0 0", card.model("k", way.polarity)));
+            ASSERT_TRUE(ranCleanly(result));
+            SCOPED_TRACE(txt_format("level %d, %s", level, describe(way)));
+            EXPECT_TRUE(follows(result, "v(d)",
+                                [&](double t) { return way.polarity * 0.8 * (std::pow(1 + t / 1.6e-6, 2) - 1); },
+                                {3e-3, 1e-6}));
+            EXPECT_TRUE(isNear(result, result.value("v(d)"), way.polarity * 1.3125, {3e-3}));
+        }
+    }
+}
+
+// The terminal currents saved during a transient include the charging of the gate and the junctions.
+TEST(Mosfet, KeepsItsTerminalCurrentsInBalance) {
+    for (const int level : {1, 2, 3, 6}) {
+        const std::string card = txt_format("level=%d tox=25n cbd=10f cbs=10f cgso=1e-10 cgdo=1e-10", level);
+        TestCircuit circuit(
+            txt_format("vdd vdd 0 dc 5\nvin in 0 pulse(0 5 1n 1n 1n 5n 20n)\n"
+                       "m1 out in 0 0 n l=2u w=10u\nm2 out in vdd vdd p l=2u w=10u\ncl out 0 50f\n"
+                       ".model n nmos vto=1 %s\n.model p pmos vto=-1 %s\n.tran 0.1n 15n",
+                       card, card));
+        for (const std::string_view keyword : {"id", "ig", "is", "ib"}) circuit.record("m1", keyword);
+        const DeckResult result = circuit.run();
+        ASSERT_TRUE(ranCleanly(result));
+        const std::vector<double> id = result.real("@m1[id]"), ig = result.real("@m1[ig]");
+        const std::vector<double> is = result.real("@m1[is]"), ib = result.real("@m1[ib]");
+        double largestGate = 0;
+        for (std::size_t i = 0; i < id.size(); ++i) {
+            EXPECT_NEAR(id[i] + ig[i] + is[i] + ib[i], 0, 1e-12 + 1e-9 * std::abs(id[i])) << "level " << level;
+            largestGate = std::max(largestGate, std::abs(ig[i]));
+        }
+        EXPECT_GT(largestGate, 1e-5) << "level " << level;
+    }
+}
+
+// Series resistances made of the sheet resistance, in place of two resistors outside.
+TEST(Mosfet, MakesItsSeriesResistancesOfSquares) {
+    for (const int level : {1, 2, 3, 6}) {
+        const Card card{txt_format("level=%d%s", level, level == 6 ? "" : " kp=50u"), 1};
+        for (const Way& way : fourWays) {
+            SCOPED_TRACE(txt_format("level %d, %s", level, describe(way)));
+            const std::string drive =
+                txt_format("vd dd 0 dc %g\nvg g 0 dc %g\n", way.polarity * 2.0, way.polarity * 3.0);
+            const DeckResult outside =
+                runDeck(drive + txt_format("rd dd d 200\nrs s 0 200\nm1 %s 0 k l=2u w=10u\n%s\n.op",
+                                           way.reversed ? "s g d" : "d g s", card.model("k", way.polarity)));
+            const auto inside = [&](double squares) {
+                return drive + txt_format("m1 %s 0 k l=2u w=10u nrd=%g nrs=%g\n%s rd=0 rs=0 rsh=100\n.op",
+                                          way.reversed ? "0 g dd" : "dd g 0", squares, squares,
+                                          card.model("k", way.polarity));
+            };
+            const double expected = outside.value("i(vd)");
+            const DeckResult made = runDeck(inside(2));
+            ASSERT_TRUE(ranCleanly(made));
+            EXPECT_TRUE(isNear(made, made.value("i(vd)"), expected, {1e-3}));
+
+            TestCircuit altered(inside(0));
+            ASSERT_TRUE(ranCleanly(altered.run()));
+            EXPECT_GT(std::abs(altered.result().value("i(vd)") - expected), 1e-2 * std::abs(expected));
+            ASSERT_EQ(altered.set("m1", "nrd", 2.0), Ok);
+            ASSERT_EQ(altered.set("m1", "nrs", 2.0), Ok);
+            const DeckResult again = altered.run();
+            const int equations = altered.circuit().numEquations();
+            EXPECT_TRUE(isNear(again, again.value("i(vd)"), expected, {1e-3}));
+            ASSERT_TRUE(ranCleanly(altered.run()));
+            EXPECT_EQ(altered.circuit().numEquations(), equations);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zarel::test
