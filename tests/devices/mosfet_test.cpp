@@ -300,5 +300,91 @@ TEST(Mosfet, MakesItsSeriesResistancesOfSquares) {
     }
 }
 
+constexpr std::string_view secondHarmonic = "DISTORTION - 2nd harmonic";
+constexpr std::string_view thirdHarmonic = "DISTORTION - 3rd harmonic";
+
+// Adds a distortion input of the amplitude to the line of a source.
+std::string distorted(std::string deck, std::string_view source, double amplitude) {
+    const std::size_t line = deck.find(txt_format("%s ", source));
+    deck.insert(deck.find('\n', line), txt_format(" distof1 %g", amplitude));
+    return deck;
+}
+
+TEST(Mosfet, DistortsWithTheCurvatureOfItsChannel) {
+    for (const int level : {1, 2, 3}) {
+        const Card card{withLevel(squareLaw, level), 1};
+        for (const Way& way : fourWays) {
+            SCOPED_TRACE(txt_format("level %d, %s", level, describe(way)));
+            // id = beta/2 (vgs - vto)^2, whose second harmonic is beta a^2/8 through 10 kohm; at 2 kHz the output pole
+            // adds only a small imaginary part.
+            const DeckResult amplified = runDeck(distorted(amplifier(card, way, ""), "vg", 0.1) + ".disto lin 1 1k 1k");
+            ASSERT_TRUE(ranCleanly(amplified));
+            EXPECT_TRUE(isNear(amplified, amplified.plot(secondHarmonic).complex("v(d)")[0].real(),
+                               -way.polarity * 6.25e-3, {1e-4, 1e-12}));
+            EXPECT_LT(std::abs(amplified.plot(thirdHarmonic).complex("v(d)")[0]), 1e-9);
+
+            // A closed switch: id = beta (vgs - vto - vds/2) vds.
+            const DeckResult closed =
+                runDeck(distorted(heldDeck(card, {3, 0, -1}, way), "vd", 0.1) + ".disto lin 1 1k 1k");
+            ASSERT_TRUE(ranCleanly(closed));
+            EXPECT_TRUE(isNear(closed, std::abs(closed.plot(secondHarmonic).complex("i(vd)")[0]), 6.25e-7, {1e-4}));
+        }
+    }
+
+    // Along the direction of the three inputs the drain current is f(t); its harmonics are f''/4 and f'''/24.
+    constexpr Bias points[] = {{3, 0.5, -1}, {3, 5, -1}, {0.7, 3, -1}};
+    constexpr double amplitude[] = {1, 0.7, 0.5};  // on gate, drain and bulk
+    constexpr double h = 2e-3;
+    for (const Card* card : {&cardA, &cardB}) {
+        for (const Bias& point : points) {
+            for (const Way& way : fourWays) {
+                // i(vd) in the deck's own frame, the inputs moved by t times their amplitudes.
+                const auto f = [&](double t) {
+                    const double n = way.polarity * t;
+                    return -way.polarity * drainCurrent(*card,
+                                                        {point.vgs + n * amplitude[0], point.vds + n * amplitude[1],
+                                                         point.vbs + n * amplitude[2]},
+                                                        way);
+                };
+                const double f0 = f(0), up = f(h), down = f(-h), up2 = f(2 * h), down2 = f(-2 * h);
+                const double second = (up - 2 * f0 + down) / (h * h) / 4;
+                const double third = (up2 - 2 * up + 2 * down - down2) / (2 * h * h * h) / 24;
+
+                std::string deck = heldDeck(*card, point, way);
+                for (int i = 0; i < 3; ++i) deck = distorted(deck, std::array{"vg", "vd", "vb"}[i], amplitude[i]);
+                const DeckResult result = runDeck(deck + ".disto lin 1 1 1");
+                ASSERT_TRUE(ranCleanly(result));
+                SCOPED_TRACE(txt_format("%s at %g %g %g, %s", card->parameters.substr(0, 7), point.vgs, point.vds,
+                                        point.vbs, describe(way)));
+                EXPECT_TRUE(isNear(result, result.plot(secondHarmonic).complex("i(vd)")[0].real(), second, {1e-2}));
+                EXPECT_TRUE(isNear(result, result.plot(thirdHarmonic).complex("i(vd)")[0].real(), third, {1e-2}));
+            }
+        }
+    }
+}
+
+// The gate charge of level 1 follows Meyer's capacitances: its second harmonic is 2 omega C'(vgs) a^2 / 4.
+TEST(Mosfet, DistortsThroughItsGateCapacitance) {
+    const Card card{"tox=25n", 1};
+    constexpr double omega = twoPi * 1e6, a = 0.05, h = 1e-3;
+    for (const auto& [vgs, expected] : {std::pair{0.55, 3.61612e-10}, {3.0, 1.07144e-11}}) {
+        for (const Way& way : fourWays) {
+            SCOPED_TRACE(txt_format("vgs %g, %s", vgs, describe(way)));
+            const auto capacitance = [&](double moved) {
+                const DeckResult result = runDeck(heldDeck(card, {moved, 1, 0}, way, "vg") + ".ac lin 1 1meg 1meg");
+                EXPECT_TRUE(ranCleanly(result));
+                return -result.complexValue("i(vg)").imag() / omega;
+            };
+            const double slope = (capacitance(vgs + h) - capacitance(vgs - h)) / (2 * h);
+            EXPECT_NEAR(omega * std::abs(slope) * a * a / 2, expected, 1e-3 * expected);
+
+            const DeckResult result =
+                runDeck(distorted(heldDeck(card, {vgs, 1, 0}, way), "vg", a) + ".disto lin 1 1meg 1meg");
+            ASSERT_TRUE(ranCleanly(result));
+            EXPECT_TRUE(isNear(result, std::abs(result.plot(secondHarmonic).complex("i(vg)")[0]), expected, {1e-4}));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zarel::test
