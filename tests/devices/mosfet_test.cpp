@@ -118,6 +118,40 @@ TEST(Mosfet, SaturatesItsVelocity) {
     }
 }
 
+// Without body effect the saturation voltage stays u at every bulk bias, and the channel carries the square law up to
+// it. With a doped substrate, too, the carriers saturate well before the channel pinches off.
+TEST(Mosfet, FindsItsSaturationVoltageAtEveryBias) {
+    const Card plain{"level=2 kp=50u vmax=5e4", 1};
+    const Card doped{"level=2 tox=25n nsub=1e15 vmax=5e4", 1};
+    const Card unsaturated{"level=2 tox=25n nsub=1e15", 1};
+    for (const double vbs : {0.0, -0.4, -1.3, -3.0}) {
+        for (const double vgs : {1.05, 1.7, 2.9, 4.4, 6.0}) {
+            const std::string sweep = ".dc vd 0 6 0.125";
+            const DeckResult result = runDeck(heldDeck(plain, {vgs, 0, vbs}, fourWays[0]) + sweep);
+            ASSERT_TRUE(ranCleanly(result));
+            SCOPED_TRACE(txt_format("vgs %g, vbs %g", vgs, vbs));
+            EXPECT_TRUE(follows(result, "i(vd)",
+                                [&](double vds) {
+                                    const double v = vgs - 1, c = 5.0 / 3;
+                                    const double end = std::min(vds, v + c - std::hypot(v, c));
+                                    return -250e-6 * (v - end / 2) * end;
+                                },
+                                {1e-5, 1e-11}));
+
+            // Fast carriers saturate first.
+            if (vgs < 1.5) continue;  // too near the raised threshold for the difference to show
+            const auto saturation = [&](const Card& card) {
+                TestCircuit circuit(heldDeck(card, {vgs, 4, vbs}, fourWays[0]) + ".op");
+                EXPECT_TRUE(ranCleanly(circuit.run()));
+                return circuit.ask("m1", "vdsat");
+            };
+            const double vdsat = saturation(doped);
+            EXPECT_GT(vdsat, 0);
+            EXPECT_LT(vdsat, (vgs < 2 ? 0.99 : 0.9) * saturation(unsaturated));
+        }
+    }
+}
+
 // The small-signal drain current for a unit input on one terminal is the slope of the operating point.
 TEST(Mosfet, RespondsWithTheSlopesOfItsCurrent) {
     constexpr Bias points[] = {{3, 0.5, -1}, {3, 5, -1}, {0.7, 3, -1}, {3, 0.1, 0.3}, {3, 0, -1}};
