@@ -208,19 +208,49 @@ TEST(JunctionTransistors, ConvergeFromAnyStart) {
     }
 }
 
-// The zero-bias capacitance of a junction follows its potential with the temperature, as a diode's does.
-TEST(JunctionTransistors, ScaleTheirCapacitancesWithTemperature) {
-    TestCircuit circuit(R"(
+// At 127 degrees the saturation currents grow by (T/tnom)^xti exp((T/tnom - 1) eg / vt) and the betas by
+// (T/tnom)^xtb; a zero-bias capacitance follows its junction's potential, as a diode's does. Worked out by hand from
+// those laws: the potential 0.75 V falls to 0.569 V, and a JFET's 1 V to 0.902 V.
+TEST(JunctionTransistors, FollowTheirTemperature) {
+    const struct {
+        std::string_view deck;
+        std::string_view instance, keyword;
+        double expected;
+    } cases[] = {
+        {"vb b 0 dc 0.6\nq1 b b 0 m temp=127\n.model m npn is=1e-15 xtb=1.5", "q1", "ic", 3.8864627e-3},
+        {"vb b 0 dc 0.6\nq1 b b 0 m temp=127\n.model m npn is=1e-15 xtb=1.5", "q1", "ib", 2.5248047e-5},
+        {"vb b 0 dc 0\nq1 b b 0 m temp=127\n.model m npn cje=1p", "q1", "cpi", 1.09284e-12},
+        {"vb b 0 dc 0\nq1 b b 0 m\n.model m npn cjc=1p\n.options temp=127", "q1", "cmu", 1.09284e-12},
+        {"vb b 0 dc 0\nq1 b b 0 m temp=27\n.model m npn cjc=1p tnom=127", "q1", "cmu", 9.4004298e-13},
+        {"vg g 0 dc 0.3\nj1 0 g 0 m temp=127\n.model m njf", "j1", "ig", 5.4617783e-6},
+        {"vg g 0 dc 0\nj1 0 g 0 m temp=127\n.model m njf cgs=1p", "j1", "qgs", 1.0688542e-12},
+    };
+    for (const auto& [deck, instance, keyword, expected] : cases) {
+        TestCircuit circuit(txt_format("%s\n.options reltol=1e-6\n.op", deck));
+        const DeckResult result = circuit.run();
+        ASSERT_TRUE(ranCleanly(result));
+        EXPECT_TRUE(isNear(result, circuit.ask(instance, keyword), expected, {1e-6})) << keyword;
+    }
+
+    // The diode's law gives the same.
+    TestCircuit both(R"(
         vb b 0 dc 0
         q1 b b 0 m temp=127
         d1 b 0 dm temp=127
         .model m npn cje=1p
         .model dm d cjo=1p vj=0.75 m=0.33
         .op)");
-    const DeckResult result = circuit.run();
-    ASSERT_TRUE(ranCleanly(result));
-    EXPECT_TRUE(isNear(result, circuit.ask("q1", "cpi"), 1.09284e-12, {1e-5}));
-    EXPECT_TRUE(isNear(result, circuit.ask("q1", "cpi"), circuit.ask("d1", "cd"), {1e-12}));
+    ASSERT_TRUE(ranCleanly(both.run()));
+    EXPECT_NEAR(both.ask("q1", "cpi"), both.ask("d1", "cd"), 1e-24);
+
+    // The MESFET works at 300.15 K whatever the circuit's temperature.
+    const auto mesfet = [](double celsius) {
+        TestCircuit circuit(
+            txt_format("vg g 0 dc 0.3\nvd d 0 dc 1\nz1 d g 0 m\n.model m nmf cgs=1p\n.options temp=%g\n.op", celsius));
+        EXPECT_TRUE(ranCleanly(circuit.run()));
+        return std::array{circuit.ask("z1", "cd"), circuit.ask("z1", "cg"), circuit.ask("z1", "qgs")};
+    };
+    EXPECT_EQ(mesfet(127), mesfet(27));
 }
 
 // Cards for one device of each type, with every effect that changes its slopes. The device's nodes are c, b and 0.
@@ -469,6 +499,95 @@ TEST(JunctionTransistors, AnswerTheirChargingCurrentsDuringATransient) {
             largest = std::max(largest, std::abs(at("i(vsub)")));
         }
         EXPECT_GT(largest, 1e-4);
+    }
+}
+
+// A grading coefficient of 1 has the charge -vj ln(1 - v/vj), continued from fc vj on by the integral of the
+// capacitance's tangent: here vbe lies above the knee, the other two junctions below it.
+TEST(JunctionTransistors, HaveFiniteChargesAtTheLimitsOfTheirCards) {
+    TestCircuit bjt(R"(
+        vc c 0 dc 5
+        vb b 0 dc 0.7
+        q1 c b 0 0 m
+        .model m npn cje=1p cjc=1p cjs=1p mje=1 mjc=1 mjs=1
+        .tran 1n 2n)");
+    ASSERT_TRUE(ranCleanly(bjt.run()));
+    EXPECT_NEAR(bjt.ask("q1", "qbe"), 1e-12 * (0.75 * std::log(2) + 4 * (0.7 * 0.7 - 0.375 * 0.375) / 1.5), 1e-20);
+    EXPECT_NEAR(bjt.ask("q1", "qbc"), -0.75e-12 * std::log(1 + 4.3 / 0.75), 1e-20);
+    EXPECT_NEAR(bjt.ask("q1", "qcs"), -0.75e-12 * std::log(1 + 5 / 0.75), 1e-20);
+
+    // Without a doping tail the potential may equal the threshold; a MESFET's gate charge stays finite however small
+    // its potential.
+    const struct {
+        std::string_view device;
+        double drain;
+    } fets[] = {
+        {"j1 d g 0 m\n.model m njf vt0=-1 pb=-1", 2.5e-5},
+        {"z1 d g 0 m\n.model m nmf pb=0.4 cgs=1p cgd=0.3p", 0},
+    };
+    for (const auto& [device, drain] : fets) {
+        const std::string deck = txt_format("vg g 0 dc -0.5 sin(-0.5 1 10meg)\nvd d 0 dc 5\n%s\n", device);
+        const DeckResult tran = runDeck(deck + ".tran 1n 200n");
+        const DeckResult ac = runDeck(deck + ".ac lin 1 1meg 1meg");
+        ASSERT_TRUE(ranCleanly(tran));
+        ASSERT_TRUE(ranCleanly(ac));
+        for (const double current : tran.real("i(vg)")) EXPECT_TRUE(std::isfinite(current));
+        EXPECT_TRUE(std::isfinite(std::abs(ac.complexValue("i(vg)"))));
+        if (drain != 0) EXPECT_TRUE(isNear(tran, -tran.real("i(vd)").front(), drain, {1e-6}));
+    }
+
+    // Cards without a meaning are refused.
+    const std::pair<std::string_view, std::string_view> refused[] = {
+        {"j1 d g 0 m\n.model m njf vt0=-1 pb=-1 b=0.5", "m: pb must differ from vt0 unless b is 1"},
+        {"z1 d g 0 m\n.model m nmf alpha=0", "m: alpha must be positive"},
+    };
+    for (const auto& [device, message] : refused) {
+        const DeckResult result = runDeck(txt_format("vg g 0 dc -0.5\nvd d 0 dc 5\n%s\n.op", device));
+        EXPECT_EQ(result.code, BadValue);
+        EXPECT_THAT(result.report, testing::HasSubstr(message));
+    }
+}
+
+TEST(JunctionTransistors, LimitTheKneesOfTheirCapacitances) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"q1 c b 0 m\n.model m npn fc=1.2", "Warning: BJT model m, parameter fc limited to 0.9999\n"},
+        {"q1 c b 0 m\n.model m npn fc=0.9999", ""},
+        {"j1 c b 0 m\n.model m njf fc=0.96", "Warning: m: Depletion cap. coefficient too large, limited to .95\n"},
+        {"j1 c b 0 m\n.model m njf fc=0.95", ""},
+        {"z1 c b 0 m\n.model m nmf fc=0.99", ""},
+    };
+    for (const auto& [device, warning] : cases) {
+        TestCircuit circuit(txt_format("vb b 0 dc 0\nvc c 0 dc 1\n%s\n.op", device));
+        const DeckResult first = circuit.run();
+        EXPECT_EQ(first.code, Ok);
+        EXPECT_EQ(first.messages, warning);
+        EXPECT_EQ(circuit.run().messages, "") << device;
+    }
+}
+
+// The flicker-noise parameters answer the values in use; the polarity flags and the JFET's "ic" are for setting.
+TEST(JunctionTransistors, AnswerTheirParameters) {
+    TestCircuit circuit(R"(
+        vb b 0 dc 0.7
+        vc c 0 dc 5
+        q1 c b 0 qm off
+        j1 c b 0 jm off
+        z1 c b 0 zm off
+        .model qm pnp
+        .model jm pjf kf=1e-15
+        .model zm pmf af=1.5
+        .op)");
+    ASSERT_TRUE(ranCleanly(circuit.run()));
+    const std::tuple<std::string_view, std::string_view, double> answers[] = {
+        {"qm", "kf", 0},   {"qm", "af", 1},  {"jm", "kf", 1e-15}, {"jm", "af", 1},  {"zm", "kf", 0},
+        {"zm", "af", 1.5}, {"q1", "off", 1}, {"j1", "off", 1},    {"z1", "off", 1},
+    };
+    for (const auto& [name, keyword, value] : answers) EXPECT_EQ(circuit.ask(name, keyword), value) << keyword;
+    for (const auto& [model, type] : {std::pair{"qm", "pnp"}, {"jm", "pjf"}, {"zm", "pmf"}}) {
+        EXPECT_EQ(std::get<std::string>(circuit.askValue(model, "type")), type);
+    }
+    for (const auto& [name, keyword] : {std::pair{"qm", "pnp"}, {"jm", "pjf"}, {"j1", "ic"}}) {
+        EXPECT_THROW(circuit.askValue(name, keyword), std::invalid_argument) << keyword;
     }
 }
 
