@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include <numbers>
+#include <ranges>
 
 #include "engine/constants.h"
 #include "support/deck_runner.h"
@@ -589,6 +590,87 @@ TEST(JunctionTransistors, AnswerTheirParameters) {
     for (const auto& [name, keyword] : {std::pair{"qm", "pnp"}, {"jm", "pjf"}, {"j1", "ic"}}) {
         EXPECT_THROW(circuit.askValue(name, keyword), std::invalid_argument) << keyword;
     }
+}
+
+// The base resistance falls from rb towards rbm: with irb as the current crowds to the emitter's edge, where z tan z
+// is about 3 ib / irb; without it as the base charge qb grows.
+TEST(JunctionTransistors, LowerTheirBaseResistanceWithTheCurrent) {
+    const auto crowded = [](double ib) {
+        const double x = ib / 100e-6;
+        const double z = (std::sqrt(1 + 14.59025 * x) - 1) / (2.4317 * std::sqrt(x));
+        return 10 + 3 * 90 * (std::tan(z) - z) / (z * square(std::tan(z)));
+    };
+    const auto charged = [](double vbe) {
+        const double cbe = 1e-15 * (std::exp(vbe / vt) - 1);
+        return 10 + 90 / ((1 + std::sqrt(1 + 4 * cbe / 10e-3)) / 2);
+    };
+    for (const double vb : {0.6, 0.7, 0.8, 0.9}) {
+        for (const std::string_view law : {"irb=100u", "ikf=10m"}) {
+            TestCircuit circuit(
+                txt_format("vb b 0 dc %g\nvc c 0 dc 5\nq1 c b 0 m\n.model m npn is=1e-15 rb=100 rbm=10 %s\n.options "
+                           "reltol=1e-9\n.op",
+                           vb, law));
+            const DeckResult result = circuit.run();
+            ASSERT_TRUE(ranCleanly(result));
+            const double resistance =
+                law.starts_with("irb") ? crowded(circuit.ask("q1", "ib")) : charged(circuit.ask("q1", "vbe"));
+            EXPECT_TRUE(isNear(result, 1 / circuit.ask("q1", "gx"), resistance, {1e-6})) << law << " at " << vb;
+            EXPECT_TRUE(isNear(result, result.value("v(b)") - result.value("v(q1#base)"),
+                               into(result, "vb") * resistance, {1e-5}));
+        }
+    }
+}
+
+// An instance of area 2 is two of area 1 side by side, in every analysis.
+TEST(JunctionTransistors, ScaleWithTheirArea) {
+    const std::tuple<char, std::string_view, std::string_view> devices[] = {
+        {'q', "c b 0 0",
+         "npn is=1e-15 bf=100 vaf=50 ikf=20m ise=1e-14 rb=20 rbm=5 irb=1m rc=5 re=2 cje=1p cjc=0.5p "
+         "cjs=0.3p tf=0.3n ptf=20 kf=1e-16"},
+        {'j', "c b 0", "njf beta=1m lambda=0.02 b=0.8 rd=10 rs=20 cgs=2p cgd=1p kf=1e-16"},
+        {'z', "c b 0", "nmf lambda=0.02 rd=10 rs=20 cgs=1p cgd=0.3p kf=1e-16"},
+    };
+    for (const auto& [letter, nodes, model] : devices) {
+        const double input = letter == 'q' ? 0.75 : letter == 'j' ? -0.5 : -1;
+        const auto circuit = [&](std::string_view instances) {
+            return txt_format("vin 1 0 dc %g ac 1 distof1 10m\nrin 1 b 1k\nrl c s 2k\nvs s 0 dc 5\n%s.model m %s\n",
+                              input, instances, model);
+        };
+        const auto line = [&](int number) { return txt_format("%c%d %s m", letter, number, nodes); };
+        const Responses one = responsesOf(circuit(line(1) + " 2\n"));
+        const Responses two = responsesOf(circuit(line(1) + "\n" + line(2) + "\n"));
+        const DeckResult& result = two.last;
+        EXPECT_TRUE(isNear(result, two.bias, one.bias, {1e-7})) << letter;
+        EXPECT_TRUE(isNear(result, two.gain, one.gain, {1e-6})) << letter;
+        EXPECT_TRUE(isNear(result, two.noise, one.noise, {1e-6})) << letter;
+        EXPECT_TRUE(isNear(result, two.second, one.second, {1e-5})) << letter;
+        EXPECT_TRUE(isNear(result, two.third, one.third, {1e-5})) << letter;
+        // The second instance adds roots that cancel in pairs.
+        for (const Complex root : one.roots) {
+            EXPECT_LT(
+                std::ranges::min(two.roots | std::views::transform([&](Complex s) { return std::abs(s - root); })),
+                1e-6 * std::abs(root))
+                << letter;
+        }
+    }
+}
+
+// The excess phase delays the transport current: its harmonics keep their size, and turn by n w td.
+TEST(JunctionTransistors, DelayTheDistortionOfTheirTransportCurrent) {
+    const auto products = [](std::string_view phase) {
+        const DeckResult result =
+            runPrecise(txt_format("vb b 0 dc 0.7 distof1 1m\nvc c 0 dc 5\nq1 c b 0 m\n.model m npn is=1e-15 tf=1n "
+                                  "%s\n.disto lin 1 100meg 100meg",
+                                  phase));
+        EXPECT_TRUE(ranCleanly(result));
+        return std::pair{result.plot(second).complex("i(vc)").at(0), result.plot(third).complex("i(vc)").at(0)};
+    };
+    const double wtd = twoPi * 100e6 * 1e-9 * 30 / 180 * std::numbers::pi;
+    const auto [second0, third0] = products("");
+    const auto [second30, third30] = products("ptf=30");
+    EXPECT_NEAR(std::abs(second0), 2.120723e-7, 1e-11);
+    EXPECT_NEAR(std::abs(second30 / second0 - std::polar(1.0, -2 * wtd)), 0, 1e-6);
+    EXPECT_NEAR(std::abs(third30 / third0 - std::polar(1.0, -3 * wtd)), 0, 1e-6);
 }
 
 }  // namespace
