@@ -292,6 +292,11 @@ TEST(Plots, CharacterPlots) {
         EXPECT_EQ(line.find('+', field), field + column) << line;
     }
 
+    // Against another scale the data stay as they are: the lines run over the values of v(2), not over the times.
+    const std::vector<std::string> against = fieldLines(outputOf("tran 0.1m 5m uic\nasciiplot v(1) vs v(2)", {"deck"}));
+    ASSERT_FALSE(against.empty());
+    EXPECT_NEAR(std::stod(against.back().substr(0, 11)), 1 - std::exp(-5.0), 0.01);
+
     // A sweep that falls has to be drawn as it stands.
     writeFile("deck", lowPass);
     const ProgramRun falling = runCommands("dc v1 5 0 -0.5\nasciiplot v(2)\nasciiplot v(2) nointerp", {"deck"});
