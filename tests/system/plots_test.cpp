@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <numbers>
 #include <sstream>
 
@@ -324,6 +325,15 @@ TEST(Plots, HardcopiesAreSafeAndHonest) {
     EXPECT_EQ(text.status, 0);
     EXPECT_EQ(text.err, "");
     EXPECT_THAT(text.out, HasSubstr("a) show (X) print (b"));
+
+    // Without words the file is a temporary one and the vector comes from a prompt; with `hcopydev` it goes again.
+    const ProgramRun asked = runCommands("tran 0.1m 5m uic\nhardcopy\nv(2)", {"deck"});
+    EXPECT_THAT(asked.out, HasSubstr("which variable ? : "));
+    EXPECT_THAT(asked.out, HasSubstr("The file \"hc0.tmp\" may be printed"));
+    EXPECT_FALSE(readUnixPlot("hc0.tmp").lines.empty());
+    std::remove("hc0.tmp");
+    runCommands("tran 0.1m 5m uic\nset hcopydev=lp\nhardcopy\nv(2)", {"deck"});
+    EXPECT_FALSE(std::filesystem::exists("hc0.tmp"));
 
     // A file that cannot take the data is reported, and no hint says that it may be printed.
     const ProgramRun full = runCommands("tran 0.1m 5m uic\nhardcopy /dev/full v(2)", {"deck"});
