@@ -40,6 +40,8 @@ bool completes(Work work) {
         // The next ctrl-C is a repeated one, unless a command completes first.
         interruptFlags.interrupted = 1;
         interruptFlags.inSimulation = 0;
+        ft_flushscreen();
+        ft_closescreen();
         cp_ctlreset();
         return false;
     }

@@ -1,6 +1,7 @@
 #include "control/quit.h"
 
 #include "control/circuits.h"
+#include "control/runs.h"
 #include "data/plot.h"
 #include "data/raw/reader.h"
 #include "shell/errors.h"
@@ -53,6 +54,7 @@ void ft_byeline() {
 }  // namespace
 
 void com_quit(const WordChain&) {
+    ft_flushscreen();
     if (!mayQuit()) return;
     ft_byeline();
     throw Quit{};

@@ -5,6 +5,9 @@
 #include "data/output.h"
 #include "data/plot.h"
 #include "data/raw/run_file.h"
+#include "graphics/display.h"
+#include "graphics/drawing.h"
+#include "graphics/screen/qvt_library.h"
 #include "graphics/watch.h"
 #include "shell/settings.h"
 #include "shell/variables.h"
@@ -102,6 +105,14 @@ void com_disto(const WordChain& args) { ft_simrun("disto", args); }
 void com_noise(const WordChain& args) { ft_simrun("noise", args); }
 // clang-format on
 
+void ft_flushscreen() {
+    if (!runMode.batch) gr_flush();
+}
+
+void ft_closescreen() {
+    if (currentDevice->name == "QVT") qvtlib_shutdown();
+}
+
 void com_run(const WordChain& args) {
     ft_simrun("run", {}, args.empty() ? std::nullopt : std::optional(word_unquote(args.front())));
 }
@@ -113,6 +124,7 @@ void com_resume(const WordChain&) {
     }
     db_clearhdr();
     const RunResult result = simulate(*ft_currentcircuit, if_resume);
+    if (result != RunResult::Finished) ft_closescreen();
     if (result == RunResult::Paused) printErr("simulation interrupted\n");
     if (result == RunResult::Failed) printErr("simulation aborted\n");
 }

@@ -18,6 +18,13 @@ bool ft_batchrun(const std::optional<std::string>& rawFile);
 // The file that the run in progress writes; null when its results go into plots.
 std::shared_ptr<RunFile> ft_rawdest();
 
+// Has the display device show what it has buffered. No device draws in batch or server mode.
+void ft_flushscreen();
+
+// Closes the plot window when the screen is the current display device: after an interrupt, and when a resumed run
+// stops.
+void ft_closescreen();
+
 void com_op(const WordChain& args);
 void com_tf(const WordChain& args);
 void com_tran(const WordChain& args);
