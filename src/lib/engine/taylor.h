@@ -155,25 +155,29 @@ inline Number TAYatan(const Number& a) {
     return TAYchain(a, {std::atan(v), u, -2 * v * u * u, (6 * v * v - 2) * u * u * u});
 }
 
-// The operators. A comparison looks at the values alone.
+// The operators. A comparison looks at the values alone. The plain number of a mixed operation is taken as its own
+// type, so that a deduction against another class with a conversion to double never forms an operator of no class.
+template <class N>
+concept Real = std::convertible_to<N, double> && !Taylor<N>;
+
 // clang-format off
 template <Taylor T> constexpr T operator-(const T& a) { return TAYscale(a, -1); }
 
 template <Taylor T> constexpr T operator+(const T& a, const T& b) { return TAYadd(a, b); }
-template <Taylor T> constexpr T operator+(T a, double c) { a.value += c; return a; }
-template <Taylor T> constexpr T operator+(double c, const T& a) { return a + c; }
+template <Taylor T> constexpr T operator+(T a, Real auto c) { a.value += double(c); return a; }
+template <Taylor T> constexpr T operator+(Real auto c, const T& a) { return a + c; }
 
 template <Taylor T> constexpr T operator-(const T& a, const T& b) { return a + -b; }
-template <Taylor T> constexpr T operator-(const T& a, double c) { return a + -c; }
-template <Taylor T> constexpr T operator-(double c, const T& a) { return -a + c; }
+template <Taylor T> constexpr T operator-(const T& a, Real auto c) { return a + -double(c); }
+template <Taylor T> constexpr T operator-(Real auto c, const T& a) { return -a + c; }
 
 template <Taylor T> constexpr T operator*(const T& a, const T& b) { return TAYmul(a, b); }
-template <Taylor T> constexpr T operator*(const T& a, double c) { return TAYscale(a, c); }
-template <Taylor T> constexpr T operator*(double c, const T& a) { return TAYscale(a, c); }
+template <Taylor T> constexpr T operator*(const T& a, Real auto c) { return TAYscale(a, c); }
+template <Taylor T> constexpr T operator*(Real auto c, const T& a) { return TAYscale(a, c); }
 
 template <Taylor T> constexpr T operator/(const T& a, const T& b) { return TAYdiv(a, b); }
-template <Taylor T> constexpr T operator/(const T& a, double c) { return TAYscale(a, 1 / c); }
-template <Taylor T> inline T operator/(double c, const T& a) { return TAYscale(TAYinv(a), c); }
+template <Taylor T> constexpr T operator/(const T& a, Real auto c) { return TAYscale(a, 1 / double(c)); }
+template <Taylor T> inline T operator/(Real auto c, const T& a) { return TAYscale(TAYinv(a), c); }
 
 template <Taylor T> constexpr T& operator+=(T& a, const auto& b) { return a = a + b; }
 template <Taylor T> constexpr T& operator-=(T& a, const auto& b) { return a = a - b; }
@@ -181,7 +185,7 @@ template <Taylor T> constexpr T& operator*=(T& a, const auto& b) { return a = a 
 template <Taylor T> constexpr T& operator/=(T& a, const auto& b) { return a = a / b; }
 
 template <Taylor T> constexpr auto operator<=>(const T& a, const T& b) { return a.value <=> b.value; }
-template <Taylor T> constexpr auto operator<=>(const T& a, double c) { return a.value <=> c; }
+template <Taylor T> constexpr auto operator<=>(const T& a, Real auto c) { return a.value <=> double(c); }
 // clang-format on
 
 }  // namespace zarel
