@@ -174,6 +174,11 @@ std::optional<std::vector<Curve>> evaluateCurves(const WordChain& words) {
     return flat;
 }
 
+std::vector<Curve> withoutScales(std::vector<Curve> curves) {
+    for (Curve& curve : curves) curve.scale = nullptr;
+    return curves;
+}
+
 void applyVectorDefaults(const std::vector<Curve>& curves, PlotKeywords& keywords) {
     if (!keywords.gridChosen) {
         GridKind& grid = keywords.gridType;
@@ -196,7 +201,7 @@ void applyVectorDefaults(const std::vector<Curve>& curves, PlotKeywords& keyword
 // The curves ready to draw, with the limits of their axes.
 struct PlotData {
     std::vector<Curve> curves;
-    bool complexMode = false;
+    bool complexMode = false;  // the curves are drawn in the complex plane, without their scales
     Limits x;
     Limits y;
 };
@@ -236,11 +241,11 @@ std::optional<PlotData> preparePlot(PlotCommand& request) {
         }
         curve.vector = std::make_shared<Vector>(std::move(vector));
         curve.scale = scale;
-        plot.curves.push_back(plot.complexMode ? Curve{curve.vector, nullptr} : curve);
+        plot.curves.push_back(curve);
     }
 
     // Limits: given, or those of the data, and apart.
-    const std::vector<Curve>& c = plot.curves;
+    const std::vector<Curve> c = plot.complexMode ? withoutScales(plot.curves) : plot.curves;
     plot.y = k.yLimit.value_or(dataLimits(c, plot.complexMode ? Part::Imaginary : Part::Real, plot.complexMode));
     plot.x = k.xLimit.value_or(dataLimits(c, plot.complexMode ? Part::Real : Part::Scale, plot.complexMode));
     plot.x = usableLimits(plot.x);
@@ -257,7 +262,7 @@ std::optional<PlotData> preparePlot(PlotCommand& request) {
         if (k.gridType == GridKind::Polar) {
             double m =
                 std::max({std::abs(plot.x.low), std::abs(plot.x.high), std::abs(plot.y.low), std::abs(plot.y.high)});
-            for (const Curve& curve : plot.curves) {
+            for (const Curve& curve : c) {
                 for (std::size_t i = 0; i < curve.length(); ++i) {
                     const double magnitude = std::abs(curve.vector->data.at(i));
                     if (std::isfinite(magnitude)) m = std::max(m, magnitude);
@@ -285,8 +290,7 @@ GraphRef drawCurves(const PlotCommand& request, const PlotData& data) {
     setup.yAxis.data = data.y;
     setup.xAxis.delta = k.xDelta.value_or(0);
     setup.yAxis.delta = k.yDelta.value_or(0);
-    const VectorRef scale = scaleOf(first);
-    setup.xAxis.unitType = firstScale ? firstScale->type : scale ? scale->type : first.type;
+    setup.xAxis.unitType = firstScale->type;
     const bool sameType =
         std::ranges::all_of(data.curves, [&](const Curve& c) { return c.vector->type == first.type; });
     setup.yAxis.unitType = sameType ? first.type : VectorType::None;
@@ -303,7 +307,9 @@ GraphRef drawCurves(const PlotCommand& request, const PlotData& data) {
 
     const GraphRef graph = gr_allocgraph(std::move(setup));
     if (!gr_init(*graph)) return nullptr;
-    for (const Curve& curve : data.curves) plotcurve(*graph, gr_addvector(*graph, curve), false);
+    for (const Curve& curve : data.complexMode ? withoutScales(data.curves) : data.curves) {
+        plotcurve(*graph, gr_addvector(*graph, curve), false);
+    }
     return graph;
 }
 
@@ -363,9 +369,6 @@ bool asciiPlot(PlotCommand& request) {
     if (!data) return false;
     PlotKeywords& k = request.keywords;
     std::vector<Curve>& curves = data->curves;
-    if (data->complexMode) {
-        for (Curve& curve : curves) curve.scale = scaleOf(*curve.vector) ? scaleOf(*curve.vector) : curve.vector;
-    }
     if (!resampleTransient(curves, k)) return false;
     const PlotRef plot = curves.front().vector->plot.lock();
     ft_agraf({.x = data->x,

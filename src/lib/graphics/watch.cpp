@@ -91,7 +91,8 @@ bool createGraph(const Plot& plot, const VectorRef& scale, const VectorChain& ve
 }
 
 // Grows the limits by steps of the range until they hold the value, but not beyond the bounds.
-bool grow(Limits& limits, double value, double growth, Limits bounds) {
+bool grow(Limits& limits, double value, double growth, Limits bounds, char axis) {
+    if (settings.debug.graf) printErr("%c = %G\n\r", axis, value);
     if (!std::isfinite(value)) return false;
     const Limits old = limits;
     while (value < limits.low) {
@@ -110,8 +111,8 @@ bool grow(Limits& limits, double value, double growth, Limits bounds) {
         }
     }
     if (settings.debug.graf) {
-        if (limits.low != old.low) printErr("resize: lo %G -> %G\n\r", old.low, limits.low);
-        if (limits.high != old.high) printErr("resize: hi %G -> %G\n\r", old.high, limits.high);
+        if (limits.low != old.low) printErr("resize: %clo %G -> %G\n\r", axis, old.low, limits.low);
+        if (limits.high != old.high) printErr("resize: %chi %G -> %G\n\r", axis, old.high, limits.high);
     }
     return limits != old;
 }
@@ -123,10 +124,10 @@ void extendGraph(const Plot& plot, Graph& graph, std::size_t length) {
         if (const std::optional<TransientSpan> span = dataHooks.transientSpan()) bounds = {span->start, span->stop};
     }
     const double x = plot.scale()->data.realAt(length - 1);
-    bool changed = grow(graph.xAxis.data, x, xGrowth, bounds);
+    bool changed = grow(graph.xAxis.data, x, xGrowth, bounds, 'x');
     for (const GraphVector& curve : graph.vectors) {
         if (curve.vector->length() < length) continue;
-        changed |= grow(graph.yAxis.data, curve.vector->data.realAt(length - 1), yGrowth, {-HUGE_VAL, HUGE_VAL});
+        changed |= grow(graph.yAxis.data, curve.vector->data.realAt(length - 1), yGrowth, {-HUGE_VAL, HUGE_VAL}, 'y');
     }
     if (changed) {
         gr_waitkey(graph, "Resizing screen");
