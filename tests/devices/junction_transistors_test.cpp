@@ -195,17 +195,18 @@ TEST(JunctionTransistors, ConvergeFromAnyStart) {
         EXPECT_TRUE(isNear(result, result.value("v(b)") - emitter, 0.59529, {0, 1e-4})) << emitter;
         EXPECT_TRUE(isNear(result, circuit.ask("q1", "vbe"), 0.59529, {0, 1e-4})) << emitter;
     }
-    for (const std::string_view device : {"j1 d g 0 m", "z1 d g 0 m"}) {
+    const std::tuple<std::string_view, double, std::string_view> devices[] = {
+        {"j1 d g 0 m", -0.5, "njf beta=1m"}, {"z1 d g 0 m", -0.5, "nmf"}, {"q1 d g 0 m", 0.7, "npn is=1e-15"}};
+    for (const auto& [device, gate, model] : devices) {
         const auto drain = [&](std::string_view start) {
-            const DeckResult result =
-                runDeck(txt_format("vg g 0 dc -0.5\nrl d s 1k\nvs s 0 dc 5\n%s %s\n.model m %s\n.op", device, start,
-                                   device[0] == 'j' ? "njf beta=1m" : "nmf"));
+            const DeckResult result = runDeck(txt_format(
+                "vg g 0 dc %g\nrl d s 1k\nvs s 0 dc 5\n%s %s\n.model m %s\n.op", gate, device, start, model));
             EXPECT_TRUE(ranCleanly(result));
             return result.value("v(d)");
         };
         const double on = drain("");
-        EXPECT_LT(on, 4);
-        EXPECT_NEAR(drain("off"), on, 1e-3 * std::abs(on));
+        EXPECT_LT(on, 4.5) << device;
+        EXPECT_NEAR(drain("off"), on, 1e-3 * std::abs(on)) << device;
     }
 }
 
@@ -292,6 +293,49 @@ TEST(JunctionTransistors, HaveTheSlopesOfTheirCurrents) {
             for (const auto& [source, slope] : {std::pair{"i(vb)", (baseAbove - baseBelow) / (2 * h)},
                                                 std::pair{"i(vc)", (collectorAbove - collectorBelow) / (2 * h)}}) {
                 EXPECT_TRUE(isNear(ac, ac.complexValue(source).real(), slope, {1e-3, 1e-6 * scale + 1e-15}))
+                    << source << " by " << driven << " at " << vb << ", " << vc;
+            }
+        }
+    }
+}
+
+// The small-signal capacitances are the slopes of the charges that a transient integrates, the transit time's
+// growth with vbc and the current included. A terminal's charge is the sum of those that end at it.
+TEST(JunctionTransistors, HaveTheSlopesOfTheirCharges) {
+    const std::string bjt =
+        "q1 c b 0 0 m\n.model m npn is=1e-15 bf=100 vaf=50 ikf=20m tf=0.3n xtf=3 vtf=2 itf=10m tr=5n cje=1p mje=0.4 "
+        "cjc=0.5p xcjc=0.6 cjs=0.3p\n";
+    const std::string jfet = "j1 c b 0 m\n.model m njf beta=1m lambda=0.02 cgs=2p cgd=1p\n";
+    const struct {
+        const std::string& cards;
+        double vb, vc;
+    } cases[] = {
+        {bjt, 0.75, 3}, {bjt, 0.75, 0.2}, {bjt, -2.3, -3}, {bjt, 0.7, 0.65}, {jfet, -0.5, 5}, {jfet, -0.5, -0.5},
+    };
+    // The charges at the base or gate, and at the collector or drain.
+    const auto chargesOf = [](const TestCircuit& circuit, char type) {
+        const auto q = [&](std::string_view keyword) { return circuit.ask(type == 'q' ? "q1" : "j1", keyword); };
+        if (type == 'j') return std::pair{q("qgs") + q("qgd"), -q("qgd")};
+        return std::pair{q("qbe") + q("qbc") + q("qbx"), -q("qbc") - q("qbx") - q("qcs")};
+    };
+    constexpr double h = 1e-4;
+    for (const auto& [cards, vb, vc] : cases) {
+        for (const std::string_view driven : {"vb", "vc"}) {
+            TestCircuit circuit(txt_format("vb b 0 dc %g ac %d\nvc c 0 dc %g ac %d\n%s.options reltol=1e-9", vb,
+                                           driven == "vb", vc, driven == "vc", cards));
+            const DeckResult ac = circuit.run(".ac lin 1 1 1");
+            ASSERT_TRUE(ranCleanly(ac));
+            const auto charges = [&](double step) {
+                circuit.set(driven, "dc", (driven == "vb" ? vb : vc) + step);
+                EXPECT_TRUE(ranCleanly(circuit.run(".tran 1p 2p")));
+                return chargesOf(circuit, cards[0]);
+            };
+            const auto [baseAbove, collectorAbove] = charges(h);
+            const auto [baseBelow, collectorBelow] = charges(-h);
+            const double scale = std::abs(baseAbove - baseBelow) / (2 * h);
+            for (const auto& [source, slope] : {std::pair{"i(vb)", (baseAbove - baseBelow) / (2 * h)},
+                                                std::pair{"i(vc)", (collectorAbove - collectorBelow) / (2 * h)}}) {
+                EXPECT_TRUE(isNear(ac, -ac.complexValue(source).imag() / twoPi, slope, {1e-3, 1e-6 * scale}))
                     << source << " by " << driven << " at " << vb << ", " << vc;
             }
         }
