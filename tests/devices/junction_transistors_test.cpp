@@ -490,10 +490,10 @@ TEST(JunctionTransistors, ReferTheirNoiseThroughTheirCapacitances) {
 }
 
 // A transient that stops while the collector moves fast leaves its charging currents behind; a later DC analysis
-// must not see them.
+// must not see them. The transfer function is the gain at a low frequency.
 TEST(JunctionTransistors, LeaveNoChargingCurrentsToLaterAnalyses) {
     const std::string deck = R"(
-        vin 1 0 dc 0.7 pulse(0.6 0.8 1n 0.1n 0.1n 10n 20n)
+        vin 1 0 dc 0.7 ac 1 pulse(0.6 0.8 1n 0.1n 0.1n 10n 20n)
         rb 1 b 1k
         q1 c b 0 0 m
         rl c s 1k
@@ -504,6 +504,8 @@ TEST(JunctionTransistors, LeaveNoChargingCurrentsToLaterAnalyses) {
     TestCircuit alone(deck);
     const DeckResult expected = alone.run(transfer);
     ASSERT_TRUE(ranCleanly(expected));
+    const DeckResult ac = alone.run(".ac lin 1 1 1");
+    EXPECT_TRUE(isNear(ac, ac.complexValue("v(c)"), expected.value("Transfer_function"), {1e-6}));
     for (const std::string_view before : {".tran 1p 1.05n", ".ac lin 1 1meg 1meg", ".op"}) {
         TestCircuit circuit(deck);
         ASSERT_TRUE(ranCleanly(circuit.run(before)));
