@@ -3,6 +3,7 @@
 // Terminals are held by voltage sources, so that a terminal's current is the negated current of its source.
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <numbers>
 #include <ranges>
 
@@ -100,7 +101,8 @@ double distortion(const DeckResult& result, std::string_view plot, std::string_v
 }
 
 // With u = A / vt, the products of ic exp(u cos w1t + u cos w2t) are ic u^2/4 at 2f1, ic u^3/24 at 3f1, ic u^2/2 at
-// f1 +- f2 and ic u^3/8 at 2f1 - f2. Below pinch-off a square law has a second harmonic of its curvature alone.
+// f1 +- f2 and ic u^3/8 at 2f1 - f2. In saturation the square law has only a second harmonic; the doping tail adds a
+// third.
 TEST(JunctionTransistors, DistortTheirCurrentsByTheirCurvature) {
     const std::string bjt = "vb b 0 dc 0.7 distof1 1m distof2 1m\nvc c 0 dc 5\nq1 c b 0 m\n.model m npn is=1e-15\n";
     const std::string jfet = "vb b 0 dc -0.5 distof1 0.1\nvc c 0 dc 5\nj1 c b 0 m\n.model m njf beta=1m lambda=0.02";
@@ -262,6 +264,37 @@ const std::string bjtCards =
 const std::string jfetCards = "j1 c b 0 m\n.model m njf beta=1m lambda=0.02 b=0.7 rd=10 rs=20 cgs=2p cgd=1p\n";
 const std::string mesfetCards = "z1 c b 0 m\n.model m nmf lambda=0.02 rd=10 rs=20 cgs=1p cgd=0.3p\n";
 
+// What a slope test measures at one bias: the base's or gate's and the collector's or drain's.
+using Measure = std::function<std::pair<double, double>(TestCircuit& circuit)>;
+
+// Drives the base or gate and then the collector or drain with an AC source of 1 at 1 Hz, and holds the currents that
+// the two sources carry against the central differences of what `measure` finds at their bias moved 0.1 mV either
+// way. `part` takes the share of the admittance that the measure stands for.
+void expectSlopes(const std::string& cards, double vb, double vc, std::string_view analysis, const Measure& measure,
+                  const std::function<double(Complex)>& part) {
+    constexpr double h = 1e-4;
+    for (const std::string_view driven : {"vb", "vc"}) {
+        TestCircuit circuit(
+            txt_format("vb b 0 dc %g ac %d\nvc c 0 dc %g ac %d\n%s.options reltol=1e-9 abstol=1e-18 vntol=1e-12", vb,
+                       driven == "vb", vc, driven == "vc", cards));
+        const DeckResult ac = circuit.run(".ac lin 1 1 1");
+        ASSERT_TRUE(ranCleanly(ac));
+        const auto measureAt = [&](double step) {
+            circuit.set(driven, "dc", (driven == "vb" ? vb : vc) + step);
+            EXPECT_TRUE(ranCleanly(circuit.run(analysis)));
+            return measure(circuit);
+        };
+        const auto [baseAbove, collectorAbove] = measureAt(h);
+        const auto [baseBelow, collectorBelow] = measureAt(-h);
+        const double scale = std::max(std::abs(baseAbove - baseBelow), std::abs(collectorAbove - collectorBelow)) / h;
+        for (const auto& [source, slope] : {std::pair{"i(vb)", (baseAbove - baseBelow) / (2 * h)},
+                                            std::pair{"i(vc)", (collectorAbove - collectorBelow) / (2 * h)}}) {
+            EXPECT_TRUE(isNear(ac, part(ac.complexValue(source)), slope, {1e-3, 1e-6 * scale + 1e-15}))
+                << source << " by " << driven << " at " << vb << ", " << vc;
+        }
+    }
+}
+
 // The small-signal conductances are the slopes of the DC currents, in every region and in both directions. Only a
 // junction reversed by more than 5 vt is left out, as its conductance is that of the chord through the origin.
 TEST(JunctionTransistors, HaveTheSlopesOfTheirCurrents) {
@@ -273,34 +306,18 @@ TEST(JunctionTransistors, HaveTheSlopesOfTheirCurrents) {
         {jfetCards, -0.5, 5}, {jfetCards, -0.5, 0.5}, {jfetCards, -0.5, -0.5}, {jfetCards, -5.5, -5},
         {mesfetCards, -1, 3}, {mesfetCards, -1, 0.5}, {mesfetCards, -1, -0.5}, {mesfetCards, -3.5, -3},
     };
-    constexpr double h = 1e-4;
+    const Measure sourceCurrents = [](TestCircuit& circuit) {
+        const DeckResult& op = circuit.result();
+        return std::pair{op.value("i(vb)"), op.value("i(vc)")};
+    };
     for (const auto& [cards, vb, vc] : cases) {
-        for (const std::string_view driven : {"vb", "vc"}) {
-            TestCircuit circuit(
-                txt_format("vb b 0 dc %g ac %d\nvc c 0 dc %g ac %d\n%s.options reltol=1e-9 abstol=1e-18 vntol=1e-12",
-                           vb, driven == "vb", vc, driven == "vc", cards));
-            const DeckResult ac = circuit.run(".ac lin 1 1 1");
-            ASSERT_TRUE(ranCleanly(ac));
-            const auto currents = [&](double step) {
-                circuit.set(driven, "dc", (driven == "vb" ? vb : vc) + step);
-                const DeckResult op = circuit.run(".op");
-                EXPECT_TRUE(ranCleanly(op));
-                return std::pair{op.value("i(vb)"), op.value("i(vc)")};
-            };
-            const auto [baseAbove, collectorAbove] = currents(h);
-            const auto [baseBelow, collectorBelow] = currents(-h);
-            const double scale = std::abs(collectorAbove - collectorBelow) / (2 * h);
-            for (const auto& [source, slope] : {std::pair{"i(vb)", (baseAbove - baseBelow) / (2 * h)},
-                                                std::pair{"i(vc)", (collectorAbove - collectorBelow) / (2 * h)}}) {
-                EXPECT_TRUE(isNear(ac, ac.complexValue(source).real(), slope, {1e-3, 1e-6 * scale + 1e-15}))
-                    << source << " by " << driven << " at " << vb << ", " << vc;
-            }
-        }
+        expectSlopes(cards, vb, vc, ".op", sourceCurrents, [](Complex y) { return y.real(); });
     }
 }
 
 // The small-signal capacitances are the slopes of the charges that a transient integrates, the transit time's
-// growth with vbc and the current included. A terminal's charge is the sum of those that end at it.
+// growth with vbc and the current included. A terminal's charge is the sum of those that end at it, and its source
+// carries -jw times that.
 TEST(JunctionTransistors, HaveTheSlopesOfTheirCharges) {
     const std::string bjt =
         "q1 c b 0 0 m\n.model m npn is=1e-15 bf=100 vaf=50 ikf=20m tf=0.3n xtf=3 vtf=2 itf=10m tr=5n cje=1p mje=0.4 "
@@ -312,33 +329,16 @@ TEST(JunctionTransistors, HaveTheSlopesOfTheirCharges) {
     } cases[] = {
         {bjt, 0.75, 3}, {bjt, 0.75, 0.2}, {bjt, -2.3, -3}, {bjt, 0.7, 0.65}, {jfet, -0.5, 5}, {jfet, -0.5, -0.5},
     };
-    // The charges at the base or gate, and at the collector or drain.
-    const auto chargesOf = [](const TestCircuit& circuit, char type) {
-        const auto q = [&](std::string_view keyword) { return circuit.ask(type == 'q' ? "q1" : "j1", keyword); };
-        if (type == 'j') return std::pair{q("qgs") + q("qgd"), -q("qgd")};
+    const Measure bjtCharges = [](TestCircuit& circuit) {
+        const auto q = [&](std::string_view keyword) { return circuit.ask("q1", keyword); };
         return std::pair{q("qbe") + q("qbc") + q("qbx"), -q("qbc") - q("qbx") - q("qcs")};
     };
-    constexpr double h = 1e-4;
+    const Measure jfetCharges = [](TestCircuit& circuit) {
+        return std::pair{circuit.ask("j1", "qgs") + circuit.ask("j1", "qgd"), -circuit.ask("j1", "qgd")};
+    };
     for (const auto& [cards, vb, vc] : cases) {
-        for (const std::string_view driven : {"vb", "vc"}) {
-            TestCircuit circuit(txt_format("vb b 0 dc %g ac %d\nvc c 0 dc %g ac %d\n%s.options reltol=1e-9", vb,
-                                           driven == "vb", vc, driven == "vc", cards));
-            const DeckResult ac = circuit.run(".ac lin 1 1 1");
-            ASSERT_TRUE(ranCleanly(ac));
-            const auto charges = [&](double step) {
-                circuit.set(driven, "dc", (driven == "vb" ? vb : vc) + step);
-                EXPECT_TRUE(ranCleanly(circuit.run(".tran 1p 2p")));
-                return chargesOf(circuit, cards[0]);
-            };
-            const auto [baseAbove, collectorAbove] = charges(h);
-            const auto [baseBelow, collectorBelow] = charges(-h);
-            const double scale = std::abs(baseAbove - baseBelow) / (2 * h);
-            for (const auto& [source, slope] : {std::pair{"i(vb)", (baseAbove - baseBelow) / (2 * h)},
-                                                std::pair{"i(vc)", (collectorAbove - collectorBelow) / (2 * h)}}) {
-                EXPECT_TRUE(isNear(ac, -ac.complexValue(source).imag() / twoPi, slope, {1e-3, 1e-6 * scale}))
-                    << source << " by " << driven << " at " << vb << ", " << vc;
-            }
-        }
+        expectSlopes(cards, vb, vc, ".tran 1p 2p", cards[0] == 'q' ? bjtCharges : jfetCharges,
+                     [](Complex y) { return -y.imag() / twoPi; });
     }
 }
 
