@@ -2,6 +2,7 @@
 // operating points, and one amplifier seen by every analysis. Each check runs four ways: n-channel and its p-channel
 // mirror, each also with drain and source exchanged on the element line.
 #include <cmath>
+#include <numbers>
 
 #include "engine/circuit.h"
 #include "support/deck_runner.h"
@@ -418,6 +419,57 @@ TEST(Mosfet, DistortsThroughItsGateCapacitance) {
             EXPECT_TRUE(isNear(result, std::abs(result.plot(secondHarmonic).complex("i(vg)")[0]), expected, {1e-4}));
         }
     }
+}
+
+TEST(Mosfet, TakesAndAnswersItsParameters) {
+    for (const int level : {1, 2, 3, 6}) {
+        SCOPED_TRACE(txt_format("level %d", level));
+        TestCircuit circuit(
+            txt_format("vd d 0 dc 2\nvg g 0 dc 3\nm1 d g 0 0 k l=2u w=10u temp=27 ic=1.5\n"
+                       ".model k nmos level=%d tnom=50 pmos nmos vt0=0.8\n.op",
+                       level));
+        ASSERT_TRUE(ranCleanly(circuit.result()));
+        EXPECT_EQ(circuit.ask("m1", "temp"), 27);
+        EXPECT_EQ(circuit.ask("m1", "icvds"), 1.5);
+        EXPECT_EQ(circuit.ask("m1", "icvgs"), 0);
+        EXPECT_EQ(circuit.ask("k", "tnom"), 50);
+        EXPECT_EQ(circuit.ask("k", "vto"), 0.8);
+        EXPECT_EQ(std::get<std::string>(circuit.askValue("k", "type")), "nmos");
+
+        // Before the first run there is no operating point.
+        for (const std::string_view keyword : {"id", "vgs", "cqgs", "p", "rd", "rs", "gm"}) {
+            EXPECT_EQ(circuit.ask("m1", keyword), 0) << keyword;
+        }
+
+        EXPECT_EQ(circuit.set("m1", "ic", std::vector<double>{1, 2, 0.3}), Ok);
+        EXPECT_EQ(circuit.ask("m1", "icvbs"), 0.3);
+        EXPECT_NE(circuit.set("m1", "ic", std::vector<double>{1, 2, 3, 4}), Ok);
+        EXPECT_EQ(circuit.ask("m1", "icvds"), 1);
+        EXPECT_EQ(circuit.set("m1", "sens_l", 1), Ok);
+
+        ASSERT_TRUE(ranCleanly(circuit.run()));
+        if (level != 6) {
+            EXPECT_EQ(circuit.ask("m1", "gmb"), circuit.ask("m1", "gmbs"));
+        }
+        EXPECT_GT(circuit.ask("m1", "id"), 1e-5);
+        EXPECT_EQ(circuit.ask("m1", "rd"), 0);
+        EXPECT_EQ(circuit.ask("m1", "sens_l_dc"), 0);
+        EXPECT_EQ(circuit.ask("m1", "dnodeprime"), circuit.ask("m1", "dnode"));
+        if (level != 1) {
+            EXPECT_EQ(circuit.ask("m1", "cd"), circuit.ask("m1", "id"));
+        }
+    }
+
+    // The narrow-width factor of level 3 follows from the card's delta; what follows from the card cannot be set.
+    TestCircuit level3(".model k nmos level=3 delta=2 tox=25n\nm1 d g 0 0 k l=2u w=10u\nvd d 0 1\nvg g 0 1\n.op");
+    ASSERT_TRUE(ranCleanly(level3.run()));
+    EXPECT_EQ(level3.ask("k", "input_delta"), 2);
+    EXPECT_NEAR(level3.ask("k", "delta"), 2 * std::numbers::pi / 2 * 1.0359431399069999e-10 / 3.45314379969e-11 * 25e-9,
+                1e-20);
+    EXPECT_EQ(level3.ask("k", "kf"), 0);
+    EXPECT_EQ(level3.ask("k", "af"), 1);
+    const TestCircuit refused(".model k nmos level=3 xd=1 vto=2\nm1 d g 0 0 k\nvd d 0 1");
+    EXPECT_EQ(refused.lines()[1].error, "No such parameter on this device\n");
 }
 
 }  // namespace
