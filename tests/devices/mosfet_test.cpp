@@ -257,6 +257,23 @@ TEST(Mosfet, MakesTheNoiseOfItsChannel) {
             EXPECT_TRUE(follows(result, "onoise_spectrum", [&](double f) { return expected(f); }, {1e-4}));
         }
     }
+
+    // Flicker noise: kf id^af / (f w leff cox^2), with the oxide of 100 nm that level 1 assumes without one.
+    constexpr double kf = 1e-33, af = 1.2, cox = 3.45314379969e-11 / 1e-7;
+    const auto withFlicker = [&](double frequency) {
+        const double flicker = kf * std::pow(125e-6, af) / (frequency * 10e-6 * 2e-6 * cox * cox);
+        return expected(frequency) + flicker / std::norm(Complex(1e-4, twoPi * frequency * 2e-12));
+    };
+    EXPECT_GT(withFlicker(1e3), 2 * expected(1e3));
+    for (const int level : {1, 2, 3}) {
+        for (const Way& way : fourWays) {
+            const Card card{txt_format("level=%d kp=50u kf=%g af=%g", level, kf, af), 1};
+            const DeckResult result = runDeck(amplifier(card, way) + ".noise v(d) vg dec 2 1k 1meg");
+            ASSERT_TRUE(ranCleanly(result));
+            SCOPED_TRACE(txt_format("level %d, %s", level, describe(way)));
+            EXPECT_TRUE(follows(result, "onoise_spectrum", [&](double f) { return withFlicker(f); }, {1e-4}));
+        }
+    }
 }
 
 // A device that is off: 1 uA charges the drain junction, whose charge is 2 pb cbd (sqrt(1 + v/pb) - 1).
