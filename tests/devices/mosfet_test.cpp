@@ -192,6 +192,45 @@ TEST(Mosfet, RespondsWithTheSlopesOfItsCurrent) {
     }
 }
 
+// The asked gm, gds and gmbs are the slopes of the current, also on level 6 and for cards that leave out what the
+// other checks give.
+TEST(Mosfet, AnswersTheSlopesOfItsCurrent) {
+    const Card cards[] = {
+        {"gamma=0.5 lambda=0.02 kp=50u", 1},
+        {"level=2 tox=25n vmax=5e4 nfs=1e11 gamma=0.5 lambda=0.01", 0.7},
+        {"level=2 tox=25n nsub=1e16 ucrit=2e4 uexp=0.2 neff=2", 0.7},
+        {"level=3 tox=25n vmax=1e5 theta=0.1 eta=0.1 gamma=0.4", 0.7},
+        {"level=3 tox=25n nsub=1e16 vmax=1e5 kappa=0.5 nfs=1e11 xj=0.3u", 0.7},
+        {"level=6 gamma=0.4 lambda=0.02 lambda1=0.01 sigma=0.02 nc=1.2 nv=0.6", 1},
+    };
+    constexpr Bias points[] = {{3, 0.5, -1}, {3, 5, -1}, {1.1, 3, -0.5}, {3, 0.1, 0.3}, {2, 0, -1}, {4, 2, 0}};
+    constexpr double h = 1e-4;
+    for (const Card& card : cards) {
+        for (const Bias& point : points) {
+            for (const Way& way : fourWays) {
+                const auto moved = [&](double dg, double dd, double db) {
+                    return drainCurrent(card, {point.vgs + dg, point.vds + dd, point.vbs + db}, way);
+                };
+                TestCircuit circuit(heldDeck(card, point, way) + ".op");
+                ASSERT_TRUE(ranCleanly(circuit.run()));
+                SCOPED_TRACE(
+                    txt_format("%s at %g %g %g, %s", card.parameters, point.vgs, point.vds, point.vbs, describe(way)));
+                // The drain terminal also carries the junction to the bulk, with its gmin.
+                const double junction = circuit.ask("m1", way.reversed ? "gbs" : "gbd");
+                const double byGate = (moved(h, 0, 0) - moved(-h, 0, 0)) / (2 * h);
+                const double byBulk = (moved(0, 0, h) - moved(0, 0, -h)) / (2 * h) + junction;
+                const double byDrain = (moved(0, h, 0) - moved(0, -h, 0)) / (2 * h) - junction;
+                const double scale = std::abs(byGate) + std::abs(byBulk) + std::abs(byDrain);
+                const Tolerance tolerance{1e-4, 1e-6 * scale + 1e-11};
+                // Reversed, the acting drain is still the held drain, and the slopes are those of the forward device.
+                EXPECT_TRUE(isNear(circuit.result(), circuit.ask("m1", "gm"), byGate, tolerance));
+                EXPECT_TRUE(isNear(circuit.result(), circuit.ask("m1", "gmbs"), byBulk, tolerance));
+                EXPECT_TRUE(isNear(circuit.result(), circuit.ask("m1", "gds"), byDrain, tolerance));
+            }
+        }
+    }
+}
+
 // A common-source stage: the gate at 2 V, 10 kohm from the drain to 5 V. With gm = 250 uS, the gate-drain overlap
 // and the drain junction 1 pF each, the gain is -2.5 (1 - s/2.5e8) / (1 + s/5e7).
 std::string amplifier(const Card& card, const Way& way, std::string_view gateSource = "ac 1") {
