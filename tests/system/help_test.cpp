@@ -54,7 +54,6 @@ std::string displayAfter(const std::string& leadIn, const std::string& subject, 
 TEST(Help, EveryCommandHasATopicWhoseExampleWorks) {
     // These need a screen or an editor.
     const std::set<std::string> notRun{"plot", "iplot", "edit"};
-    const std::set<std::string> notBuiltYet{"asciiplot", "hardcopy", "plorax"};
     const std::string topics = shippedTopics();
     writeFile("rc.cir", displayAfter("saved as rc.cir:", "decks", topics));
 
@@ -63,7 +62,7 @@ TEST(Help, EveryCommandHasATopicWhoseExampleWorks) {
     for (const std::string& name : names) {
         const std::string example = displayAfter("Example:", name, topics);
         EXPECT_NE(example, "") << name;
-        if (notRun.contains(name) || notBuiltYet.contains(name)) continue;
+        if (notRun.contains(name)) continue;
         const ProgramRun run = runZarel({}, example);
         EXPECT_EQ(run.status, 0) << example;
         EXPECT_THAT(run.out + run.err, Not(testing::ContainsRegex("[Ee]rror|[Nn]o such|aborted|too (few|many)|Note:")))
