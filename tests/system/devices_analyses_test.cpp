@@ -56,6 +56,11 @@ const Case cases[] = {
      "Transformer\ni1 0 1 dc 0 ac 1\nl1 1 0 1m\nl2 2 0 4m\nk1 l1 l2 0.5\nr2 2 0 1g\n",
      "ac lin 1 1k 1k\nprint imag(v(2))",
      {2 * std::numbers::pi * 1e3 * 0.5 * 2e-3}},
+    // The loop currents obey (s L1 + R1)(s L2 + R2) = s^2 M^2, with M = k sqrt(L1 L2) = 1 mH.
+    {"mutual inductance, pz",
+     "Coupled pair\ni1 0 1 dc 0 ac 1\nl1 1 0 1m\nl2 2 0 4m\nk1 l1 l2 0.5\nr1 1 0 1k\nr2 2 0 1k\n",
+     "pz 1 0 1 0 cur pol\nprint real(pole(1)) real(pole(2))",
+     {(-5 - std::sqrt(13.0)) / 6e-6, (-5 + std::sqrt(13.0)) / 6e-6}},
     {"voltage source, tran",
      "Sine\nv1 1 0 dc 0 sin(0 2 1k)\nr1 1 0 1k\n",
      "tran 10u 0.25m 0 10u\nprint v(1)[length(v(1))-1]",
@@ -149,7 +154,7 @@ TEST(DevicesAndAnalyses, GiveTheFiguresOfTheirTheory) {
     for (const Case& row : cases) {
         SCOPED_TRACE(testing::Message() << row.name << "\n" << row.deck << row.lines);
         writeFile("deck.cir", row.deck);
-        const std::vector<double> values = printedValues(outputOf(row.lines, {"deck.cir"}));
+        const std::vector<double> values = printedValues(outputOf("set numdgt=12\n" + row.lines, {"deck.cir"}));
         if (row.expected.empty()) {
             ASSERT_EQ(values.size(), 2);
             EXPECT_NE(values[0], 0);
