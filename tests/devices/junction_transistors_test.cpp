@@ -157,12 +157,15 @@ TEST(JunctionTransistors, DistortTheirCurrentsByTheirCharges) {
 }
 
 // Shot noise of the collector current 2 q ic and the channel's thermal noise (8/3) kT gm, each across 1k, with the
-// load's own 4 kT R.
+// load's own 4 kT R. The MESFET's gm is beta vgst (2 + b vgst) / (1 + b vgst)^2 in saturation.
 TEST(JunctionTransistors, HaveTheNoiseOfTheirCurrents) {
+    constexpr double fourKT = 4 * boltzmann * referenceTemp;
     const struct {
         std::string_view deck;
         double expected;
     } cases[] = {
+        {"vb b 0 dc -1 ac 1\nz1 c b 0 m\nrl c s 1k\nvs s 0 dc 5\n.model m nmf\n.noise v(c) vb lin 1 1k 1k",
+         fourKT * 1e3 * (1 + 2.0 / 3 * 1e3 * 2.5e-3 * 2.3 / square(1.3))},
         {"vb b 0 dc 0.7 ac 1\nq1 c b 0 m\nrl c s 1k\nvs s 0 dc 5\n.model m npn is=1e-15\n.noise v(c) vb lin 1 1k 1k",
          1.984144e-16},
         {"vb b 0 dc -0.5 ac 1\nj1 c b 0 m\nrl c s 1k\nvs s 0 dc 10\n.model m njf beta=1m\n.noise v(c) vb lin 1 1k 1k",
