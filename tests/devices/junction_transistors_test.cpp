@@ -430,7 +430,8 @@ TEST(JunctionTransistors, AreSymmetricInPolarityAndDirection) {
         std::string_view n, p, parameters, flippedParameters;
     } cases[] = {
         {0.75, 5, "q1 c b 0 0 m", "", "npn", "pnp",
-         "is=1e-15 bf=100 br=2 vaf=50 ikf=20m rb=20 rc=5 re=2 cje=1p cjc=0.5p cjs=0.3p tf=0.3n tr=5n kf=1e-16 xcjc=0.6",
+         "is=1e-15 bf=100 br=2 vaf=50 ikf=20m ise=1e-14 isc=1e-14 rb=20 rbm=5 irb=1m rc=5 re=2 cje=1p cjc=0.5p "
+         "cjs=0.3p mjs=0.3 xcjc=0.6 tf=0.3n xtf=2 vtf=3 itf=5m ptf=20 tr=5n kf=1e-16",
          ""},
         {-0.5, 10, "j1 c b 0 m", "j1 0 b c m", "njf", "pjf",
          "beta=1m lambda=0.02 b=0.8 rd=10 rs=20 cgs=2p cgd=1p kf=1e-16",
