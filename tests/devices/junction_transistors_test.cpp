@@ -178,6 +178,30 @@ TEST(JunctionTransistors, HaveTheNoiseOfTheirCurrents) {
     }
 }
 
+// Each source of a transistor reaches the output through the gain of its place: a current between base and emitter,
+// as the base current's shot and flicker noise kf ib^af / f are, sees the base's resistance to ground rs || 1/gpi
+// and then gm and the load.
+TEST(JunctionTransistors, PlaceTheirNoiseSources) {
+    TestCircuit circuit(R"(
+        vin 1 0 dc 0.75 ac 1
+        rs 1 b 1k
+        q1 c b 0 m
+        rl c s 1k
+        vs s 0 dc 5
+        .model m npn is=1e-15 kf=1e-12 af=1.5
+        .options reltol=1e-9
+        .noise v(c) vin lin 1 1k 1k 1)");
+    const DeckResult result = circuit.run();
+    ASSERT_TRUE(ranCleanly(result));
+    const double ib = circuit.ask("q1", "ib");
+    const double ic = circuit.ask("q1", "ic");
+    const double baseToOutput = square(circuit.ask("q1", "gm") * 1e3 / (1 + 1e3 * circuit.ask("q1", "gpi")) * 1e3);
+    EXPECT_TRUE(isNear(result, result.value("onoise_q1_ib"), 2 * electronCharge * ib * baseToOutput, {1e-6}));
+    EXPECT_TRUE(
+        isNear(result, result.value("onoise_q1_1overf"), 1e-12 * std::pow(ib, 1.5) / 1e3 * baseToOutput, {1e-6}));
+    EXPECT_TRUE(isNear(result, result.value("onoise_q1_ic"), 2 * electronCharge * ic * 1e6, {1e-6}));
+}
+
 // Fed by a current, the base-emitter admittance gm / bf + s tf gm has its pole at -1 / (bf tf), also with the roles
 // of the collector and the emitter exchanged.
 TEST(JunctionTransistors, HaveThePoleOfTheirTransitTime) {
