@@ -47,9 +47,11 @@ class MenuBar : public Fl_Menu_Bar {
 public:
     explicit MenuBar(int width) : Fl_Menu_Bar(0, 0, width, menuHeight) {
         for (const MenuEntry& entry : menuEntries) items_[add(entry.path, 0, nullptr)] = entry.command;
+        // A click on the title of an open menu picks the title.
         callback([](Fl_Widget* widget) {
             const auto& bar = *static_cast<MenuBar*>(widget);
-            postEvent({.kind = EventKind::Command, .command = bar.items_.at(bar.value())});
+            const auto item = bar.items_.find(bar.value());
+            if (item != bar.items_.end()) postEvent({.kind = EventKind::Command, .command = item->second});
         });
     }
 
