@@ -14,19 +14,13 @@
 
 #include "support/files.h"
 #include "support/program.h"
+#include "support/rc_deck.h"
 
 namespace zarel::test {
 namespace {
 
 using namespace std::chrono_literals;
 using testing::HasSubstr;
-
-constexpr const char* rcDeck =
-    "rc charge\n"
-    "v1 1 0 dc 1 ac 1\n"
-    "r1 1 2 1k\n"
-    "c1 2 0 1u ic=0\n"
-    ".end\n";
 
 class VirtualDisplay {
 public:
@@ -160,7 +154,7 @@ class Desktop : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(display.name().empty()) << "no virtual display";
-        writeFile("rc.cir", rcDeck);
+        writeFile("rc.cir", rcChargingDeck);
         terminal = std::make_unique<Terminal>(std::vector<std::string>{"rc.cir"},
                                               std::vector<std::string>{"DISPLAY=" + display.name()});
         enter("tran 10u 5m uic");
@@ -314,7 +308,7 @@ TEST_F(Desktop, AnInterruptClosesTheWindowAndTheNextPlotWaitsAgain) {
 }
 
 TEST(NoDisplay, TheScreenIsMissedButHardcopiesAreMade) {
-    writeFile("rc.cir", rcDeck);
+    writeFile("rc.cir", rcChargingDeck);
     Terminal terminal({"rc.cir"});
     EXPECT_THAT(terminal.waitFor(" -> "), HasSubstr("external error:  QVT error: Can't open or close device\n"
                                                     "Warning: can't initialize display device for graphics.\n"));

@@ -11,18 +11,12 @@
 #include "graphics/screen/hooks.h"
 #include "graphics/screen/qvt_library.h"
 #include "shell/evaluate.h"
+#include "support/rc_deck.h"
 #include "util/streams.h"
 
 namespace zarel::test {
 
 namespace {
-
-constexpr const char* rcDeck =
-    "rc charge\n"
-    "v1 1 0 dc 1 ac 1\n"
-    "r1 1 2 1k\n"
-    "c1 2 0 1u ic=0\n"
-    ".end\n";
 
 const WindowSystem standInSystem{
     .connect = [] { return true; },
@@ -80,7 +74,7 @@ void loadRcDeck() {
         disp_startScreen();
     }
     resetDesktop();
-    std::FILE* deck = fmemopen(const_cast<char*>(rcDeck), std::char_traits<char>::length(rcDeck), "r");
+    std::FILE* deck = fmemopen(const_cast<char*>(rcChargingDeck), std::char_traits<char>::length(rcChargingDeck), "r");
     inp_loaddeck(deck, LoadAs::Circuit);
     std::fclose(deck);
 }
