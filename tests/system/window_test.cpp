@@ -155,8 +155,12 @@ protected:
     void SetUp() override {
         ASSERT_FALSE(display.name().empty()) << "no virtual display";
         writeFile("rc.cir", rcChargingDeck);
-        terminal = std::make_unique<Terminal>(std::vector<std::string>{"rc.cir"},
-                                              std::vector<std::string>{"DISPLAY=" + display.name()});
+
+        // The font library keeps its cache to the end, which a build with the leak checker would report.
+        writeFile("leaks", "leak:libfontconfig.so\n");
+        terminal = std::make_unique<Terminal>(
+            std::vector<std::string>{"rc.cir"},
+            std::vector<std::string>{"DISPLAY=" + display.name(), "LSAN_OPTIONS=suppressions=leaks"});
         enter("tran 10u 5m uic");
     }
 
