@@ -99,6 +99,38 @@ TEST(Mosfet, CarriesTheCurrentsOfClosedForms) {
     }
 }
 
+// Away from the nominal temperature the mobility falls as T^-1.5, and the threshold moves with the band gap and the
+// surface potential: vto + (Eg(tnom) - Eg(T))/2 + type (phi(T) - phi)/2 without body effect. The reversed drain
+// junction, 5 V below the drain, leaks its saturation current times 5 V / vt, and gmin adds 5 pA.
+TEST(Mosfet, FollowsItsTemperature) {
+    constexpr double k = 1.3806226e-23, q = 1.6021918e-19, t0 = 300.15;
+    const auto gap = [](double t) { return 1.16 - 7.02e-4 * t * t / (t + 1108); };
+    const auto shift = [&](double t) {
+        return -2 * k * t / q * (1.5 * std::log(t / t0) + q * (gap(t0) / (2 * k * t0) - gap(t) / (2 * k * t)));
+    };
+    for (const auto& [tnom, temp] : {std::pair{27.0, 150.0}, {60.0, -20.0}}) {
+        const double tn = tnom + 273.15, t = temp + 273.15;
+        const double phi = t / t0 * (0.6 - shift(tn)) / (tn / t0) + shift(t);
+        const double beta = 250e-6 * std::pow(t / tn, -1.5);
+        for (const int level : {1, 2, 3}) {
+            const Card card{txt_format("level=%d kp=50u tnom=%g", level, tnom), 1};
+            for (const Way& way : fourWays) {
+                SCOPED_TRACE(txt_format("level %d, tnom %g, temp %g, %s", level, tnom, temp, describe(way)));
+                const double vto = 1 + way.polarity * (gap(tn) - gap(t)) / 2 + (phi - 0.6) / 2;
+                const double id = drainCurrent(card, {3, 5, 0}, way);
+                // The element line carries the temperature.
+                const DeckResult result =
+                    runDeck(heldDeck(card, {3, 5, 0}, way, "", txt_format("temp=%g", temp)) + ".op");
+                ASSERT_TRUE(ranCleanly(result));
+                const double leak = 1e-14 * std::exp(gap(tn) / (k * tn / q) - gap(t) / (k * t / q)) * 5 / (k * t / q);
+                EXPECT_TRUE(isNear(result, -way.polarity * result.value("i(vd)"),
+                                   beta / 2 * square(3 - vto) + leak + 5e-12, {1e-6}));
+                EXPECT_NE(id, -way.polarity * result.value("i(vd)"));
+            }
+        }
+    }
+}
+
 // With v = vgs - vto and c = L vmax / u0, the carriers saturate at u = v + c - sqrt(v^2 + c^2).
 TEST(Mosfet, SaturatesItsVelocity) {
     const Card card{"level=2 kp=50u vmax=5e4", 1};
