@@ -3,6 +3,7 @@
 // mirror, each also with drain and source exchanged on the element line.
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "engine/circuit.h"
 #include "support/deck_runner.h"
@@ -26,6 +27,16 @@ struct Card {
 const Card squareLaw{"kp=50u", 1};
 const Card cardA{"level=2 tox=25n nsub=1e16 xj=0.3u delta=2 uexp=0.15 vmax=5e4 nfs=1e11", 0.7};
 const Card cardB{"level=3 tox=25n nsub=1e16 xj=0.3u delta=2 eta=0.1 theta=0.1 vmax=1e5 nfs=1e11", 0.7};
+
+// Cards that leave out what the cards of the checks above give, or give what they leave out.
+const Card variedCards[] = {
+    {"gamma=0.5 lambda=0.02 kp=50u", 1},
+    {"level=2 tox=25n vmax=5e4 nfs=1e11 gamma=0.5 lambda=0.01", 0.7},
+    {"level=2 tox=25n nsub=1e16 ucrit=2e4 uexp=0.2 neff=2", 0.7},
+    {"level=3 tox=25n vmax=1e5 theta=0.1 eta=0.1 gamma=0.4", 0.7},
+    {"level=3 tox=25n nsub=1e16 vmax=1e5 kappa=0.5 nfs=1e11 xj=0.3u", 0.7},
+    {"level=6 gamma=0.4 lambda=0.02 lambda1=0.01 sigma=0.02 nc=1.2 nv=0.6", 1},
+};
 
 std::string withLevel(const Card& card, int level) {
     return txt_format("level=%d %s", level, card.parameters);
@@ -227,17 +238,9 @@ TEST(Mosfet, RespondsWithTheSlopesOfItsCurrent) {
 // The asked gm, gds and gmbs are the slopes of the current, also on level 6 and for cards that leave out what the
 // other checks give.
 TEST(Mosfet, AnswersTheSlopesOfItsCurrent) {
-    const Card cards[] = {
-        {"gamma=0.5 lambda=0.02 kp=50u", 1},
-        {"level=2 tox=25n vmax=5e4 nfs=1e11 gamma=0.5 lambda=0.01", 0.7},
-        {"level=2 tox=25n nsub=1e16 ucrit=2e4 uexp=0.2 neff=2", 0.7},
-        {"level=3 tox=25n vmax=1e5 theta=0.1 eta=0.1 gamma=0.4", 0.7},
-        {"level=3 tox=25n nsub=1e16 vmax=1e5 kappa=0.5 nfs=1e11 xj=0.3u", 0.7},
-        {"level=6 gamma=0.4 lambda=0.02 lambda1=0.01 sigma=0.02 nc=1.2 nv=0.6", 1},
-    };
     constexpr Bias points[] = {{3, 0.5, -1}, {3, 5, -1}, {1.1, 3, -0.5}, {3, 0.1, 0.3}, {2, 0, -1}, {4, 2, 0}};
     constexpr double h = 1e-4;
-    for (const Card& card : cards) {
+    for (const Card& card : variedCards) {
         for (const Bias& point : points) {
             for (const Way& way : fourWays) {
                 const auto moved = [&](double dg, double dd, double db) {
@@ -458,7 +461,11 @@ TEST(Mosfet, DistortsWithTheCurvatureOfItsChannel) {
     constexpr Bias points[] = {{3, 0.5, -1}, {3, 5, -1}, {0.7, 3, -1}};
     constexpr double amplitude[] = {1, 0.7, 0.5};  // on gate, drain and bulk
     constexpr double h = 2e-3;
-    for (const Card* card : {&cardA, &cardB}) {
+    std::vector<const Card*> cards{&cardA, &cardB};
+    for (const Card& card : variedCards) {
+        if (!card.parameters.starts_with("level=6")) cards.push_back(&card);
+    }
+    for (const Card* card : cards) {
         for (const Bias& point : points) {
             for (const Way& way : fourWays) {
                 // i(vd) in the deck's own frame, the inputs moved by t times their amplitudes.
@@ -477,10 +484,12 @@ TEST(Mosfet, DistortsWithTheCurvatureOfItsChannel) {
                 for (int i = 0; i < 3; ++i) deck = distorted(deck, std::array{"vg", "vd", "vb"}[i], amplitude[i]);
                 const DeckResult result = runDeck(deck + ".disto lin 1 1 1");
                 ASSERT_TRUE(ranCleanly(result));
-                SCOPED_TRACE(txt_format("%s at %g %g %g, %s", card->parameters.substr(0, 7), point.vgs, point.vds,
-                                        point.vbs, describe(way)));
-                EXPECT_TRUE(isNear(result, result.plot(secondHarmonic).complex("i(vd)")[0].real(), second, {1e-2}));
-                EXPECT_TRUE(isNear(result, result.plot(thirdHarmonic).complex("i(vd)")[0].real(), third, {1e-2}));
+                SCOPED_TRACE(
+                    txt_format("%s at %g %g %g, %s", card->parameters, point.vgs, point.vds, point.vbs, describe(way)));
+                EXPECT_TRUE(
+                    isNear(result, result.plot(secondHarmonic).complex("i(vd)")[0].real(), second, {1e-2, 1e-14}));
+                EXPECT_TRUE(
+                    isNear(result, result.plot(thirdHarmonic).complex("i(vd)")[0].real(), third, {1e-2, 1e-14}));
             }
         }
     }
