@@ -569,5 +569,39 @@ TEST(Mosfet, TakesAndAnswersItsParameters) {
     EXPECT_EQ(refused.lines()[1].error, "No such parameter on this device\n");
 }
 
+// The bulk junctions: a forward current at 1 Hz, and at 1 MHz the charge of two reversed junctions, whose second
+// harmonics are f''/4 of the DC current and 2 omega C'(v) a^2 / 4 of the capacitance that AC sees.
+TEST(Mosfet, DistortsThroughItsJunctions) {
+    const Card card{"kp=50u cbd=1p cbs=1p cjsw=1e-10 mjsw=0.3", 1};
+    const std::string_view element = "ad=1e-11 as=1e-11 pd=1e-5 ps=2e-5";
+    constexpr double a = 0.05, h = 2e-3, omega = twoPi * 1e6;
+    for (const Way& way : fourWays) {
+        SCOPED_TRACE(describe(way));
+        const auto bulkCurrent = [&](double vbs) {
+            const DeckResult result = runDeck(heldDeck(card, {0, 2, vbs}, way, "", element) + ".op");
+            EXPECT_TRUE(ranCleanly(result));
+            return result.value("i(vb)");
+        };
+        const double vbs = 0.55;
+        const double second = (bulkCurrent(vbs + h) - 2 * bulkCurrent(vbs) + bulkCurrent(vbs - h)) / (h * h) / 4;
+        const DeckResult forward =
+            runDeck(distorted(heldDeck(card, {0, 2, vbs}, way, "", element), "vb", a) + ".disto lin 1 1 1");
+        ASSERT_TRUE(ranCleanly(forward));
+        EXPECT_TRUE(isNear(forward, forward.plot(secondHarmonic).complex("i(vb)")[0].real(), second * a * a, {1e-2}));
+
+        const auto capacitance = [&](double vbs) {
+            const DeckResult result = runDeck(heldDeck(card, {0, 2, vbs}, way, "vb", element) + ".ac lin 1 1meg 1meg");
+            EXPECT_TRUE(ranCleanly(result));
+            return -result.complexValue("i(vb)").imag() / omega;
+        };
+        const double slope = (capacitance(-1 + h) - capacitance(-1 - h)) / (2 * h);
+        const DeckResult reversed =
+            runDeck(distorted(heldDeck(card, {0, 2, -1}, way, "", element), "vb", a) + ".disto lin 1 1meg 1meg");
+        ASSERT_TRUE(ranCleanly(reversed));
+        EXPECT_TRUE(isNear(reversed, std::abs(reversed.plot(secondHarmonic).complex("i(vb)")[0]),
+                           omega * std::abs(slope) * a * a / 2, {1e-3}));
+    }
+}
+
 }  // namespace
 }  // namespace zarel::test
