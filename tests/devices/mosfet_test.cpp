@@ -196,6 +196,28 @@ TEST(Mosfet, FindsItsSaturationVoltageAtEveryBias) {
     }
 }
 
+// With the gate 3 V above the source, the square law is one polynomial on both sides of vds = 0, where drain and
+// source exchange their roles, up to saturation at vds = 2 V. The bulk lies below both, and the card has no body
+// effect.
+TEST(Mosfet, ConductsBothWays) {
+    for (const int level : {1, 2, 3}) {
+        const Card card{withLevel(squareLaw, level), 1};
+        for (const Way& way : fourWays) {
+            SCOPED_TRACE(txt_format("level %d, %s", level, describe(way)));
+            const DeckResult result =
+                runDeck(heldDeck(card, {3, 0, -4}, way) +
+                        txt_format(".dc vd %g %g %g", -3.0 * way.polarity, 5.0 * way.polarity, 0.125 * way.polarity));
+            ASSERT_TRUE(ranCleanly(result));
+            EXPECT_TRUE(follows(result, "i(vd)",
+                                [&](double vd) {
+                                    const double vds = std::min(way.polarity * vd, 2.0);
+                                    return -way.polarity * 250e-6 * (2 - vds / 2) * vds;
+                                },
+                                {1e-6, 1e-11}));
+        }
+    }
+}
+
 // The small-signal drain current for a unit input on one terminal is the slope of the operating point.
 TEST(Mosfet, RespondsWithTheSlopesOfItsCurrent) {
     constexpr Bias points[] = {{3, 0.5, -1}, {3, 5, -1}, {0.7, 3, -1}, {3, 0.1, 0.3}, {3, 0, -1}};
@@ -364,6 +386,39 @@ TEST(Mosfet, ChargesItsJunctions) {
                                 [&](double t) { return way.polarity * 0.8 * (std::pow(1 + t / 1.6e-6, 2) - 1); },
                                 {3e-3, 1e-6}));
             EXPECT_TRUE(isNear(result, result.value("v(d)"), way.polarity * 1.3125, {3e-3}));
+        }
+    }
+}
+
+// A gate ramp takes the charge that the integral of its AC capacitance over the ramp gives.
+TEST(Mosfet, ChargesItsGateAsItsCapacitanceSays) {
+    constexpr double omega = twoPi * 1e6;
+    for (const int level : {1, 2, 3}) {
+        const Card card{txt_format("level=%d kp=50u tox=25n cgso=2e-10 cgdo=2e-10 cgbo=1e-10 gamma=0.4", level), 1};
+        for (const Way& way : fourWays) {
+            SCOPED_TRACE(txt_format("level %d, %s", level, describe(way)));
+            double expected = 0;
+            constexpr double step = 0.02;
+            double last = 0;
+            for (int i = 0; i <= 150; ++i) {
+                const DeckResult ac = runDeck(heldDeck(card, {i * step, 1, 0}, way, "vg") + ".ac lin 1 1meg 1meg");
+                ASSERT_TRUE(ranCleanly(ac));
+                const double c = -ac.complexValue("i(vg)").imag() / omega;
+                if (i > 0) expected += (c + last) / 2 * step;
+                last = c;
+            }
+
+            std::string deck = heldDeck(card, {0, 1, 0}, way);
+            const std::size_t gate = deck.find("vg g 0 dc");
+            deck.replace(gate, deck.find('\n', gate) - gate, txt_format("vg g 0 pwl(0 0 30n %g)", 3.0 * way.polarity));
+            const DeckResult tran = runDeck(deck + ".tran 0.1n 30n 0 0.1n");
+            ASSERT_TRUE(ranCleanly(tran));
+            const std::vector<double> time = tran.real("time"), current = tran.real("i(vg)");
+            double charge = 0;
+            for (std::size_t i = 1; i < time.size(); ++i) {
+                charge -= (current[i] + current[i - 1]) / 2 * (time[i] - time[i - 1]);
+            }
+            EXPECT_NEAR(way.polarity * charge, expected, 2e-3 * expected);
         }
     }
 }
