@@ -239,6 +239,29 @@ TEST(JunctionTransistors, ConvergeFromAnyStart) {
     }
 }
 
+// A capacitor charged to v0 discharges through a forward junction of saturation current Is: C dv/dt = -I0 exp((v -
+// v0) / vt), with I0 = Is exp(v0 / vt), so v = v0 - vt ln(1 + I0 t / (C vt)). The device starts from the same v0.
+TEST(JunctionTransistors, StartFromTheirInitialConditions) {
+    const struct {
+        std::string_view device;
+        double v0, saturation;
+    } cases[] = {
+        {"q1 0 b 0 m ic=0.7,0\n.model m npn is=1e-15 bf=100 br=1e30", 0.7, 1e-17},
+        {"q1 0 b 0 m\n.model m npn is=1e-15 bf=100 br=1e30", 0.7, 1e-17},
+        {"j1 0 b 0 m ic=0,0.5\n.model m njf", 0.5, 2e-14},
+        {"z1 0 b 0 m icvgs=0.5\n.model m nmf", 0.5, 2e-14},
+    };
+    for (const auto& [device, v0, saturation] : cases) {
+        const DeckResult result = runDeck(
+            txt_format("cb b 0 1n\n%s\n.ic v(b)=%g\n.options reltol=1e-6 gmin=0\n.tran 10n 10u 0 10n uic", device, v0));
+        ASSERT_TRUE(ranCleanly(result));
+        const double start = saturation * std::exp(v0 / vt);
+        EXPECT_TRUE(
+            follows(result, "v(b)", [&](double t) { return v0 - vt * std::log1p(start * t / (1e-9 * vt)); }, {0, 1e-5}))
+            << device;
+    }
+}
+
 // At 127 degrees the saturation currents grow by (T/tnom)^xti exp((T/tnom - 1) eg / vt) and the betas by
 // (T/tnom)^xtb; a zero-bias capacitance follows its junction's potential, as a diode's does. Worked out by hand from
 // those laws: the potential 0.75 V falls to 0.569 V, and a JFET's 1 V to 0.902 V.
