@@ -716,6 +716,33 @@ TEST(JunctionTransistors, LowerTheirBaseResistanceWithTheCurrent) {
                                into(result, "vb") * resistance, {1e-5}));
         }
     }
+
+    // Small-signal analyses keep the resistance at the operating point, so the gain gm / (1 + gpi R) lies below the
+    // slope gm / (1 + gpi r) of the DC curve, with r = d(ib R) / d ib: by 4 % at 9 mA and by 14 % at 88 mA.
+    for (const auto& [vb, shortfall] : {std::pair{0.77661506, 0.041}, {0.85705239, 0.144}}) {
+        TestCircuit circuit(
+            txt_format("vb b 0 dc %.8f ac 1\nvc c 0 dc 5\nq1 c b 0 m\n"
+                       ".model m npn is=1e-15 rb=100 rbm=10 irb=100u\n.options reltol=1e-12",
+                       vb));
+        const auto slope = [&](double step) {
+            circuit.set("vb", "dc", vb + step);
+            return circuit.run(".op").value("i(vc)");
+        };
+        constexpr double h = 1e-5;
+        const double dcSlope = (slope(h) - slope(-h)) / (2 * h);
+        circuit.set("vb", "dc", vb);
+        const DeckResult ac = circuit.run(".ac lin 1 1 1");
+        ASSERT_TRUE(ranCleanly(ac));
+        const double ib = circuit.ask("q1", "ib");
+        const double gm = circuit.ask("q1", "gm");
+        const double gpi = circuit.ask("q1", "gpi");
+        const double chord = crowded(ib);
+        const double incremental =
+            ((ib * (1 + h)) * crowded(ib * (1 + h)) - (ib * (1 - h)) * crowded(ib * (1 - h))) / (2 * h * ib);
+        EXPECT_TRUE(isNear(ac, ac.complexValue("i(vc)"), -gm / (1 + gpi * chord), {1e-6}));
+        EXPECT_TRUE(isNear(ac, dcSlope, -gm / (1 + gpi * incremental), {1e-4}));
+        EXPECT_NEAR(1 - ac.complexValue("i(vc)").real() / dcSlope, shortfall, 1e-3);
+    }
 }
 
 // An instance of area 2 is two of area 1 side by side, in every analysis.
