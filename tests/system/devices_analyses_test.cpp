@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numbers>
+
 #include "support/files.h"
 #include "system/sample_decks.h"
 
@@ -39,6 +40,7 @@ const double sqrtHalf = std::sqrt(0.5);
 
 const Case cases[] = {
     {"resistor, op", "Divider\nv1 1 0 dc 10\nr1 1 2 3k\nr2 2 0 1k\n", "op\nprint v(2)", {2.5}},
+    // 1 - exp(-t/RC), within the truncation error that the step control allows.
     {"capacitor, tran",
      "Charge\nv1 1 0 dc 1\nr1 1 2 1k\nc1 2 0 1u ic=0\n",
      "tran 10u 1m uic\nprint v(2)[length(v(2))-1]",
