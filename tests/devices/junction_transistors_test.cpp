@@ -215,6 +215,23 @@ TEST(JunctionTransistors, HaveThePoleOfTheirTransitTime) {
     }
 }
 
+// A gate biased through 1k and fed by a current, with both ends of the channel held, has one pole where the
+// conductance 1m + ggs + ggd meets the capacitance Cgs + Cgd at the bias.
+TEST(JunctionTransistors, HaveThePoleOfTheirGateCapacitance) {
+    for (const std::string_view device :
+         {"j1 d g 0 m\n.model m njf cgs=4p cgd=1p", "z1 d g 0 m\n.model m nmf cgs=1p cgd=0.3p"}) {
+        TestCircuit circuit(txt_format(
+            "vin 1 0 dc -0.5\nrg 1 g 1k\n%s\nvd d 0 dc 3\n.options reltol=1e-9\n.pz g 0 g 0 cur pol", device));
+        const DeckResult result = circuit.run();
+        ASSERT_TRUE(ranCleanly(result));
+        const std::string name(device.substr(0, 2));
+        const double conductance = 1e-3 + circuit.ask(name, "ggs") + circuit.ask(name, "ggd");
+        const double capacitance = circuit.ask(name, "qgs") + circuit.ask(name, "qgd");
+        ASSERT_EQ(result.plot().names.size(), 1);
+        EXPECT_TRUE(isNear(result, result.plot().columns[0].at(0), -conductance / capacitance, {1e-6})) << device;
+    }
+}
+
 // A diode-connected npn on 1 uA, however high its emitter, and FETs that start off.
 TEST(JunctionTransistors, ConvergeFromAnyStart) {
     for (const double emitter : {0.0, 30.0, 100.0}) {
