@@ -10,6 +10,7 @@
 #include "graphics/screen/cursors.h"
 #include "stand_in.h"
 #include "support/capture.h"
+#include "util/format.h"
 #include "util/streams.h"
 
 namespace zarel::test {
@@ -254,6 +255,34 @@ TEST_F(PlotWindow, TheCursorsReadTheirCurves) {
     }
 }
 
+// The arrows move cursor 1 a column at a time, or cursor 2 with shift, but never out of the plot area.
+TEST_F(PlotWindow, TheArrowsStepTheCursors) {
+    std::vector<double> c1;
+    std::vector<double> c2;
+    double column = 0;
+    const auto note = [&] {
+        standIn.look([&] {
+            c1.push_back(readoutPoint((*standIn.readout)[0]).x);
+            c2.push_back(readoutPoint((*standIn.readout)[1]).x);
+            column = 5e-3 / newestGraph()->viewWidth;
+        });
+    };
+    standIn.command(MenuCommand::ToggleCursors);
+    for (int i = 0; i < 10; ++i) standIn.then({.kind = EventKind::RightArrow});
+    for (int i = 0; i < 20; ++i) standIn.then({.kind = EventKind::RightArrow, .shift = true});
+    note();
+    for (int i = 0; i < 11; ++i) standIn.then({.kind = EventKind::LeftArrow});
+    note();
+    plot("plot v(2) xlimit 0 5m ylimit 0 1");
+
+    // The readout takes x half a column low.
+    ASSERT_EQ(c1.size(), 2u);
+    EXPECT_NEAR(c1[0], 9.5 * column, 0.1 * column);
+    EXPECT_NEAR(c2[0], 19.5 * column, 0.1 * column);
+    EXPECT_NEAR(c1[1], -0.5 * column, 0.1 * column);
+    EXPECT_EQ(c2[1], c2[0]);
+}
+
 TEST_F(PlotWindow, AClickOnALegendBoxChoosesTheCurve) {
     ReadoutLines readout;
     standIn.command(MenuCommand::ToggleCursors);
@@ -331,6 +360,23 @@ TEST_F(PlotWindow, AnIncrementalPlotIsShownWhileTheRunGoesOn) {
     const GraphRef graph = newestGraph();
     ASSERT_TRUE(graph);
     EXPECT_GT(std::ranges::count(incremental.pixels(), red), 100);
+
+    // After its last rescale it looks as a plot with its limits does in a new window.
+    const PixelBox area = plotwin_plotArea(*graph);
+    const Limits x = graph->xAxis.grid;
+    const Limits y = graph->yAxis.grid;
+    resetDesktop();
+    int differences = 0;
+    standIn.look([&] {
+        for (int px = area.left; px <= area.right; ++px) {
+            for (int py = area.bottom; py <= area.top; ++py) {
+                const ScreenPoint at{px, standIn.size.height - py};
+                if (standIn.shown[at] != incremental[at]) ++differences;
+            }
+        }
+    });
+    command(txt_format("plot v(2) xlimit %.17g %.17g ylimit %.17g %.17g", x.low, x.high, y.low, y.high));
+    EXPECT_EQ(differences, 0);
 }
 
 }  // namespace
