@@ -513,7 +513,7 @@ TEST(Mosfet, DistortsWithTheCurvatureOfItsChannel) {
     }
 
     // Along the direction of the three inputs the drain current is f(t); its harmonics are f''/4 and f'''/24.
-    constexpr Bias points[] = {{3, 0.5, -1}, {3, 5, -1}, {0.7, 3, -1}};
+    constexpr Bias points[] = {{3, 0.5, -1}, {3, 5, -1}, {0.7, 3, -1}, {3, 0, -1}};
     constexpr double amplitude[] = {1, 0.7, 0.5};  // on gate, drain and bulk
     constexpr double h = 2e-3;
     std::vector<const Card*> cards{&cardA, &cardB};
@@ -531,9 +531,21 @@ TEST(Mosfet, DistortsWithTheCurvatureOfItsChannel) {
                                                          point.vbs + n * amplitude[2]},
                                                         way);
                 };
-                const double f0 = f(0), up = f(h), down = f(-h), up2 = f(2 * h), down2 = f(-2 * h);
-                const double second = (up - 2 * f0 + down) / (h * h) / 4;
-                const double third = (up2 - 2 * up + 2 * down - down2) / (2 * h * h * h) / 24;
+                double second = 0, third = 0;
+                if (point.vds != 0) {
+                    const double f0 = f(0), up = f(h), down = f(-h), up2 = f(2 * h), down2 = f(-2 * h);
+                    second = (up - 2 * f0 + down) / (h * h) / 4;
+                    third = (up2 - 2 * up + 2 * down - down2) / (2 * h * h * h) / 24;
+                } else {
+                    // A closed switch: drain and source change roles at vds = 0, where the current has a kink, and
+                    // each side expands the current that it sees: the element's own drain-source voltage grows with
+                    // t on the n-channel element line.
+                    const double side = way.reversed ? -way.polarity : way.polarity;
+                    std::array<double, 5> g{};
+                    for (int i = 0; i < 5; ++i) g[i] = f(side * i * h);
+                    second = (2 * g[0] - 5 * g[1] + 4 * g[2] - g[3]) / (h * h) / 4;
+                    third = side * (-5 * g[0] + 18 * g[1] - 24 * g[2] + 14 * g[3] - 3 * g[4]) / (2 * h * h * h) / 24;
+                }
 
                 std::string deck = heldDeck(*card, point, way);
                 for (int i = 0; i < 3; ++i) deck = distorted(deck, std::array{"vg", "vd", "vb"}[i], amplitude[i]);
