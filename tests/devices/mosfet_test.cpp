@@ -670,5 +670,27 @@ TEST(Mosfet, DistortsThroughItsJunctions) {
     }
 }
 
+// A transient from initial conditions starts each device at the voltages that its element line or its nodes give.
+TEST(Mosfet, StartsFromItsInitialConditions) {
+    for (const int level : {1, 2, 3, 6}) {
+        SCOPED_TRACE(txt_format("level %d", level));
+        TestCircuit circuit(
+            txt_format("rd d 0 1k\nrg g 0 1meg\ncd d 0 1p\ncg g 0 1p\nm1 d g 0 0 k l=2u w=10u\n"
+                       "m2 d g 0 0 k l=2u w=10u ic=1\n.model k nmos level=%d vto=1\n"
+                       ".ic v(d)=2 v(g)=3\n.tran 1n 2n uic",
+                       level));
+        ASSERT_TRUE(ranCleanly(circuit.run()));
+        EXPECT_EQ(circuit.ask("m1", "icvds"), 2);
+        EXPECT_EQ(circuit.ask("m1", "icvgs"), 3);
+        EXPECT_EQ(circuit.ask("m2", "icvds"), 1);
+        EXPECT_EQ(circuit.ask("m2", "icvgs"), 3);
+        EXPECT_EQ(circuit.ask("m2", "icvbs"), 0);
+        // The drain starts at 2 V and the gate at 3 V, so both devices conduct from the first point on.
+        const std::vector<double> drain = circuit.result().real("v(d)");
+        EXPECT_NEAR(drain.front(), 2, 1e-9);
+        EXPECT_LT(drain.back(), 1.9);
+    }
+}
+
 }  // namespace
 }  // namespace zarel::test
