@@ -63,6 +63,23 @@ void beginPlot(OutputRun& run, std::string_view title, std::string_view plotName
     }
 }
 
+// A column for each item, with a probe for a device parameter. The items are used up, and freed before the run makes
+// a vector for each column. `complex` tells whether any of the engine's outputs is complex.
+std::vector<OutputRun::Column> columnsOf(const PlotRequest& request, std::vector<OutputItem> items, bool& complex) {
+    std::vector<OutputRun::Column> columns;
+    columns.reserve(items.size());
+    for (OutputItem& item : items) {
+        DeviceProbe probe;
+        if (const std::optional<DeviceParameter>& wanted = item.deviceParameter) {
+            probe = dataHooks.probeDevice(request.ckt, wanted->device, wanted->parameter, wanted->selector);
+        } else if (item.engineIndex != referenceIndex) {
+            complex = request.kind == ValueKind::Complex;
+        }
+        columns.push_back({std::move(item), std::move(probe)});
+    }
+    return columns;
+}
+
 ErrorCode OUTsetup(const PlotRequest& request, std::string_view title, OutputRun*& handle) {
     if (cp_getflag("printinfo")) printErr("(debug printing enabled)\n");
 
@@ -80,15 +97,7 @@ ErrorCode OUTsetup(const PlotRequest& request, std::string_view title, OutputRun
                                                      .row = std::vector<Complex>(items.size()),
                                                      .file = dataHooks.rawDestination()});
     bool complex = false;
-    for (OutputItem& item : items) {
-        DeviceProbe probe;
-        if (const std::optional<DeviceParameter>& wanted = item.deviceParameter) {
-            probe = dataHooks.probeDevice(request.ckt, wanted->device, wanted->parameter, wanted->selector);
-        } else if (item.engineIndex != referenceIndex) {
-            complex = request.kind == ValueKind::Complex;
-        }
-        run->columns.push_back({std::move(item), std::move(probe)});
-    }
+    run->columns = columnsOf(request, std::move(items), complex);
     (run->file ? beginSection : beginPlot)(*run, title, request.name, complex);
     handle = run.release();
     return Ok;
