@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 
 #include "control/engine_link.h"
 #include "netlist/subcircuits.h"
@@ -103,6 +104,15 @@ Deck expandSubcircuits(Deck cards) {
     return {};
 }
 
+// The title line and then the cards, in a deck that has no room to spare.
+Deck withTitle(const DeckLine& title, Deck cards) {
+    Deck deck;
+    deck.reserve(cards.size() + 1);
+    deck.push_back(title);
+    std::ranges::move(cards, std::back_inserter(deck));
+    return deck;
+}
+
 // In server mode the standard output carries nothing but raw data.
 std::FILE* loadMessageStream() {
     return runMode.server ? cp_errorstream : cp_outputstream;
@@ -170,8 +180,7 @@ WordChain loadCircuit(Deck deck, const std::string& fileName) {
 
     const DeckLine title = deck.front();
     printTo(loadMessageStream(), "\nCircuit: %s\n\n", title.text);
-    Deck expanded = expandSubcircuits(std::move(sorted.cards));
-    expanded.insert(expanded.begin(), title);
+    Deck expanded = withTitle(title, expandSubcircuits(std::move(sorted.cards)));
 
     LoadedCircuit& circuit = ft_cktlink();
     circuit.name = title.text;
