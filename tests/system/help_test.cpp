@@ -8,6 +8,7 @@
 #include "control/help/index.h"
 #include "support/files.h"
 #include "support/program.h"
+#include "system/sample_decks.h"
 
 namespace zarel::test {
 namespace {
@@ -23,14 +24,6 @@ std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;
     for (std::string line; std::getline(stream, line);) lines.push_back(line);
     return lines;
-}
-
-std::set<std::string> commandNames() {
-    std::set<std::string> names;
-    for (const std::string& line : linesOf(outputOf("oldhelp all"))) {
-        if (line.find(" : ") != line.npos) names.insert(line.substr(0, line.find(' ')));
-    }
-    return names;
 }
 
 std::string shippedTopics() {

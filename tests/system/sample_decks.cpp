@@ -25,6 +25,15 @@ void expectDeckSessions(std::string_view deck, const std::vector<Session>& sessi
     expectSessions(sessions, {"deck.cir"});
 }
 
+std::set<std::string> commandNames() {
+    std::set<std::string> names;
+    std::istringstream lines(outputOf("oldhelp all"));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find(" : ") != line.npos) names.insert(line.substr(0, line.find(' ')));
+    }
+    return names;
+}
+
 std::vector<double> printedValues(const std::string& output) {
     std::vector<double> values;
     std::istringstream lines(output);

@@ -1,6 +1,7 @@
 // Small circuits whose results are known in closed form, and ways to read the program's results back.
 #pragma once
 
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,9 @@ ProgramRun runWithDeck(std::string_view deck, std::string_view lines);
 
 // What each session prints once the deck is loaded.
 void expectDeckSessions(std::string_view deck, const std::vector<Session>& sessions);
+
+// The name of every command, as `oldhelp all` lists them.
+std::set<std::string> commandNames();
 
 // The values of all lines of the form "name = value", in order.
 std::vector<double> printedValues(const std::string& output);
