@@ -409,17 +409,6 @@ TEST(JunctionTransistors, HaveTheSlopesOfTheirCharges) {
     }
 }
 
-// The fundamental of the last period of a vector, as a phasor of cos(wt).
-Complex fundamental(const RecordedPlot& plot, std::string_view vector, double frequency, double end) {
-    constexpr int samples = 200;
-    Complex sum = 0;
-    for (int k = 0; k < samples; ++k) {
-        const double t = end - (k + 1) / (samples * frequency);
-        sum += plot.at(vector, t) * std::polar(2.0 / samples, -twoPi * frequency * t);
-    }
-    return sum;
-}
-
 // A gate or base fed through a resistor, at about the corner of that resistor and the input's capacitance: a settled
 // sine of 1 mV has the size and phase that the AC analysis gives.
 TEST(JunctionTransistors, FollowASineAsTheirSmallSignalModelDoes) {
@@ -445,7 +434,7 @@ TEST(JunctionTransistors, FollowASineAsTheirSmallSignalModelDoes) {
         ASSERT_TRUE(ranCleanly(ac));
         ASSERT_TRUE(ranCleanly(tran));
         const Complex expected = -1e-3i * ac.complexValue("i(vc)");
-        const Complex found = fundamental(tran.plot(), "i(vc)", frequency, 20 * period);
+        const Complex found = tran.plot().fundamental("i(vc)", frequency, 20 * period);
         EXPECT_TRUE(isNear(tran, std::abs(found), std::abs(expected), {1e-2}));
         EXPECT_NEAR(std::arg(found / expected) * 180 / std::numbers::pi, 0, 1) << model;
     }

@@ -1,6 +1,7 @@
 // The two short-channel models: their currents at points worked out beforehand, their slopes against differences of
 // their own values, and what the analyses make of them.
 #include <algorithm>
+#include <functional>
 #include <map>
 
 #include "devices/device_table.h"
@@ -250,6 +251,50 @@ TEST(Korm, ReturnsTheChargeOfItsGate) {
         }
         EXPECT_NEAR(up, expected, 1e-2 * expected);
         EXPECT_NEAR(down, -expected, 1e-2 * expected);
+    }
+}
+
+// A sine of 1 mV on the gate or the drain, with overlaps and junctions on the card: in saturation, in the linear region
+// and with the drain acting as the source, the current of every held terminal has the phasor that the AC analysis
+// gives it. At 1 GHz the charges carry as much of it as the channel does.
+TEST(Korm, ChargesItsTerminalsAsItsSmallSignalModelSays) {
+    constexpr double frequency = 1e9;
+    constexpr double period = 1 / frequency;
+    constexpr double end = 3 * period;
+    constexpr double amplitude = 1e-3;
+    constexpr std::string_view parasitics =
+        " cgso=2e-10 cgdo=3e-10 cgbo=1e-10 cj=2e-4 cjsw=1e-10 mj=0.4 mjsw=0.3 pb=0.8 pbsw=0.9";
+    for (const Card* card : {&a, &b}) {
+        for (const double vds : {2.0, 0.2, -2.0}) {
+            for (const std::string_view driven : {"vd", "vg"}) {
+                // `signal` gives what the driven source adds to its DC value.
+                const auto deck = [&](const std::function<std::string(double dc)>& signal, std::string_view analysis) {
+                    const auto source = [&](std::string_view name, double dc) {
+                        return txt_format("%s %s 0 dc %g %s", name, name.substr(1), dc,
+                                          name == driven ? signal(dc) : "");
+                    };
+                    return txt_format(
+                        "%s\n%s\nvb b 0 dc -3\nm1 d g 0 b k l=2u w=10u ad=2e-11 as=3e-11 pd=2e-5 ps=3e-5\n%s%s\n"
+                        ".options reltol=1e-6 abstol=1e-15\n%s",
+                        source("vd", vds), source("vg", 3), card->model("k"), parasitics, analysis);
+                };
+                const DeckResult ac = runDeck(deck([](double) { return std::string("ac 1"); },
+                                                   txt_format(".ac lin 1 %g %g", frequency, frequency)));
+                const DeckResult tran =
+                    runDeck(deck([&](double dc) { return txt_format("sin(%g %g %g)", dc, amplitude, frequency); },
+                                 txt_format(".tran %g %g 0 %g", period / 200, end, period / 200)));
+                ASSERT_TRUE(ranCleanly(ac));
+                ASSERT_TRUE(ranCleanly(tran));
+                const double largest = amplitude * std::abs(ac.complexValue(txt_format("i(%s)", driven)));
+                for (const std::string_view terminal : {"vd", "vg", "vb"}) {
+                    const std::string current = txt_format("i(%s)", terminal);
+                    const Complex expected = Complex(0, -amplitude) * ac.complexValue(current);
+                    EXPECT_TRUE(
+                        isNear(tran, tran.plot().fundamental(current, frequency, end), expected, {0, 1e-3 * largest}))
+                        << "level " << card->level << ", vds " << vds << ", " << driven << " driven, at " << terminal;
+                }
+            }
+        }
     }
 }
 

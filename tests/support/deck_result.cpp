@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "support/deck_runner.h"
+#include "util/numbers.h"
 #include "util/text.h"
 
 namespace zarel::test {
@@ -66,6 +67,16 @@ double RecordedPlot::at(std::string_view vector, double place) const {
     if (above == 0) return values.front();
     if (above == scale.size()) return values.back();
     return std::lerp(values[above - 1], values[above], (place - scale[above - 1]) / (scale[above] - scale[above - 1]));
+}
+
+Complex RecordedPlot::fundamental(std::string_view vector, double frequency, double end) const {
+    constexpr int samples = 200;
+    Complex sum = 0;
+    for (int k = 0; k < samples; ++k) {
+        const double t = end - (k + 1) / (samples * frequency);
+        sum += at(vector, t) * std::polar(2.0 / samples, -twoPi * frequency * t);
+    }
+    return sum;
 }
 
 const RecordedPlot& DeckResult::plot(std::string_view name) const {

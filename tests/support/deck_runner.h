@@ -42,6 +42,9 @@ struct RecordedPlot {
 
     // The real part at a place on a rising scale, interpolated linearly.
     double at(std::string_view vector, double place) const;
+
+    // The fundamental of the period that ends at `end`, as a phasor of cos(2 pi frequency t).
+    Complex fundamental(std::string_view vector, double frequency, double end) const;
 };
 
 struct DeckResult {
