@@ -70,7 +70,7 @@ std::vector<OutputRun::Column> columnsOf(const PlotRequest& request, std::vector
     columns.reserve(items.size());
     for (OutputItem& item : items) {
         DeviceProbe probe;
-        if (const std::optional<DeviceParameter>& wanted = item.deviceParameter) {
+        if (const DeviceParameter* wanted = item.deviceParameter.get()) {
             probe = dataHooks.probeDevice(request.ckt, wanted->device, wanted->parameter, wanted->selector);
         } else if (item.engineIndex != referenceIndex) {
             complex = request.kind == ValueKind::Complex;

@@ -101,7 +101,8 @@ void addDeviceParameter(Selection& selection, const OutputIndex& index, const Sa
         if (*other != referenceIndex && !selection.recorded[*other]) selection.addPlain(*other);
         wanted.selector = *other;
     }
-    selection.items.push_back({.name = request.name, .deviceParameter = std::move(wanted)});
+    selection.items.push_back(
+        {.name = request.name, .deviceParameter = std::make_unique<DeviceParameter>(std::move(wanted))});
 }
 
 }  // namespace

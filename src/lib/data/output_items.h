@@ -1,6 +1,7 @@
 // Which outputs a run records: the engine's own, as far as the save requests ask for them, and device parameters.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -25,7 +26,8 @@ struct DeviceParameter {
 struct OutputItem {
     std::string name;  // the engine's name for it, or the whole request for a device parameter
     int engineIndex = referenceIndex;
-    std::optional<DeviceParameter> deviceParameter;  // with one, the engine index means nothing
+    // With one, the engine index means nothing. Few items have one, and a run keeps an item for each of its columns.
+    std::unique_ptr<DeviceParameter> deviceParameter;
 
     // The name and the type of its vector or raw-file variable.
     std::string vectorName() const;
