@@ -69,6 +69,10 @@ TEST(EveryCommand, BeforeAnyRun) {
     expectEveryCommandSurvives("source rc.cir\n");
 }
 
+TEST(EveryCommand, AfterARun) {
+    expectEveryCommandSurvives("source rc.cir\nrun\n");
+}
+
 TEST(EveryCommand, DuringAPause) {
     expectEveryCommandSurvives("source rc.cir\nstop after 5\ntran 10u 2m\n");
 }
