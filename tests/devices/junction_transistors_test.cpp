@@ -440,6 +440,54 @@ TEST(JunctionTransistors, FollowASineAsTheirSmallSignalModelDoes) {
     }
 }
 
+// A sine of 1 mV on the base or gate, then on the collector or drain, with every charge on the card: the current of
+// each held terminal has the phasor that the AC analysis gives it, forward, in saturation and reversed. At these
+// frequencies the charges carry as much of it as the junctions and the channel do.
+TEST(JunctionTransistors, ChargeTheirTerminalsAsTheirSmallSignalModelSays) {
+    constexpr double amplitude = 1e-3;
+    constexpr double periods = 3;
+    const std::string bjt =
+        "q1 c b 0 s m\nvs s 0 dc -5\n.model m npn is=1e-15 bf=100 br=2 vaf=50 ikf=20m tf=0.3n xtf=3 vtf=2 itf=10m "
+        "tr=5n cje=1p mje=0.4 cjc=0.5p xcjc=0.6 cjs=0.3p rb=50 rc=10 re=2\n";
+    const struct {
+        const std::string& cards;
+        double vb, vc;
+        double frequency;
+    } cases[] = {
+        {bjt, 0.75, 3, 100e6},        {bjt, 0.75, 0.2, 100e6},        {bjt, -2.3, -3, 100e6},
+        {jfetCards, -0.5, 5, 100e6},  {jfetCards, -0.5, -0.5, 100e6}, {mesfetCards, -1, 3, 1e9},
+        {mesfetCards, -1, -0.5, 1e9},
+    };
+    for (const auto& [cards, vb, vc, frequency] : cases) {
+        for (const std::string_view driven : {"vb", "vc"}) {
+            const auto deck = [&](const std::function<std::string(double dc)>& signal, std::string_view analysis) {
+                const auto source = [&](std::string_view name, double dc) {
+                    return txt_format("%s %s 0 dc %g %s\n", name, name.substr(1), dc, name == driven ? signal(dc) : "");
+                };
+                return txt_format(".options reltol=1e-6\n%s%s%s%s", source("vb", vb), source("vc", vc), cards,
+                                  analysis);
+            };
+            const double period = 1 / frequency;
+            const DeckResult ac = runDeck(
+                deck([](double) { return std::string("ac 1"); }, txt_format(".ac lin 1 %g %g", frequency, frequency)));
+            const DeckResult tran =
+                runDeck(deck([&](double dc) { return txt_format("sin(%g %g %g)", dc, amplitude, frequency); },
+                             txt_format(".tran %g %g 0 %g", period / 200, periods * period, period / 200)));
+            ASSERT_TRUE(ranCleanly(ac));
+            ASSERT_TRUE(ranCleanly(tran));
+            const double largest = amplitude * std::abs(ac.complexValue(txt_format("i(%s)", driven)));
+            for (const std::string_view terminal : {"vb", "vc", "vs"}) {
+                const std::string current = txt_format("i(%s)", terminal);
+                if (!tran.plot().has(current)) continue;
+                const Complex expected = -1i * amplitude * ac.complexValue(current);
+                EXPECT_TRUE(isNear(tran, tran.plot().fundamental(current, frequency, periods * period), expected,
+                                   {0, 1e-3 * largest}))
+                    << driven << " driven, at " << terminal;
+            }
+        }
+    }
+}
+
 // What every analysis finds for one circuit: the output's operating point, AC response, poles and zeros, noise and
 // the two harmonics.
 struct Responses {
