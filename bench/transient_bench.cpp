@@ -1,0 +1,126 @@
+// Transients of whole runs of the program against KLU, and the device load of MOSFETs against std::exp, on circuits
+// that are written here.
+#include <klu.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "comparison.h"
+#include "klu_matrix.h"
+#include "program.h"
+#include "sparse/systems.h"
+
+namespace zarel::bench {
+namespace {
+
+const std::string program = ZAREL_PROGRAM;
+
+// A square grid of 1 ohm resistors with 1 nF from each node to ground, driven at one corner.
+std::string rcMeshDeck(int side) {
+    std::string deck = "rc mesh\nvin n0_0 0 pulse(0 1 0 1n 1n 1 2)\n";
+    for (int row = 0; row < side; ++row) {
+        for (int column = 0; column < side; ++column) {
+            const std::string node = fill("n{}_{}", row, column);
+            if (column + 1 < side) deck += fill("rh{}_{} {} n{}_{} 1\n", row, column, node, row, column + 1);
+            if (row + 1 < side) deck += fill("rv{}_{} {} n{}_{} 1\n", row, column, node, row + 1, column);
+            deck += fill("c{}_{} {} 0 1n\n", row, column, node);
+        }
+    }
+    return deck + ".tran 2u 100u\n.options acct\n.end\n";
+}
+
+// A chain of 1 ohm resistors with 1 nF from each node to ground.
+std::string rcLadderDeck(int nodes) {
+    std::string deck = "rc ladder\nvin n0 0 pulse(0 1 0 1n 1n 1 2)\n";
+    for (int node = 1; node <= nodes; ++node) deck += fill("r{0} n{1} n{0} 1\nc{0} n{0} 0 1n\n", node, node - 1);
+    return deck + ".tran 2u 100u\n.options acct\n.end\n";
+}
+
+// One factorisation by KLU and a refactor and solve for each Newton iteration of the run.
+double kluRunSeconds(const test::System& system, int iterations) {
+    KluMatrix klu(system);
+    std::vector<double> rhs(system.size + 1, 1);
+    return secondsFor([&] {
+        klu.analyseAndFactor();
+        for (int iteration = 0; iteration < iterations; ++iteration) {
+            klu.refactor();
+            klu.solve(rhs);
+        }
+    });
+}
+
+void transient(benchmark::State& state, const std::string& deck, const test::System& matrix, double target) {
+    const std::string path = writeFile("transient.cir", deck).string();
+    compare(
+        state, target,
+        [&] {
+            const RunCost run = runProgram({program, "-b", "-r", "transient.raw", path});
+            state.counters["iterations"] = statistic(run.output, "Total iterations");
+            return run.cpuSeconds;
+        },
+        [&] { return kluRunSeconds(matrix, static_cast<int>(state.counters["iterations"])); });
+}
+
+// CMOS inverters of `transistors` MOSFETs of one level, side by side, each with its own load, driven by one pulse.
+std::string invertersDeck(int transistors, int level, const std::string& analysis) {
+    std::string deck = "inverters\nvdd vdd 0 3\nvin in 0 pulse(0 3 0 1n 1n 4n 10n)\n";
+    for (int stage = 1; stage <= transistors / 2; ++stage) {
+        deck += fill("mn{0} o{0} in 0 0 nch w=2u l=1u\nmp{0} o{0} in vdd vdd pch w=4u l=1u\nc{0} o{0} 0 {1}f\n", stage,
+                     10 + stage % 7);
+    }
+    // The short-channel levels 4 and 5 take their own parameters, and run here on their defaults.
+    const bool shortChannel = level >= 4;
+    deck += fill(".model nch nmos level={} {}\n", level, shortChannel ? "" : "vto=0.7 kp=60u tox=20n");
+    deck += fill(".model pch pmos level={} {}\n", level, shortChannel ? "" : "vto=-0.7 kp=25u tox=20n");
+    return deck + analysis + "\n.options acct bypass=0\n.end\n";
+}
+
+constexpr int loadTransistors = 10'000;
+
+// The time of one call of std::exp, in seconds, on arguments that the compiler cannot foresee.
+double expSeconds() {
+    constexpr int calls = 10'000'000;
+    volatile double sink = 0;
+    const double seconds = secondsFor([&] {
+        double sum = 0;
+        for (int call = 0; call < calls; ++call) sum += std::exp(-1e-7 * call);
+        sink = sum;
+    });
+    return seconds / calls;
+}
+
+// The load time of a transient, per transistor and iteration, as a multiple of 50 calls of std::exp; and of levels
+// 2 to 5 against level 1.
+void mosfetLoad(benchmark::State& state, int level, double target) {
+    const auto loadPerTransistor = [](int level) {
+        const std::string path =
+            writeFile("mosfets.cir", invertersDeck(loadTransistors, level, ".tran 0.1n 40n")).string();
+        const RunCost run = runProgram({program, "-b", "-r", "mosfets.raw", path});
+        return statistic(run.output, "Load time") / statistic(run.output, "Total iterations") / loadTransistors;
+    };
+    for (auto _ : state) {
+        const double seconds = loadPerTransistor(level);
+        state.SetIterationTime(seconds);
+        state.counters["ns/transistor"] = seconds * 1e9;
+        state.counters["ratio"] = level == 1 ? seconds / (50 * expSeconds()) : seconds / loadPerTransistor(1);
+    }
+    state.counters["target"] = target;
+}
+
+
+constexpr int ladderNodes = 100'000;
+constexpr int meshSide = 300;
+
+BENCHMARK_CAPTURE(transient, mesh, rcMeshDeck(meshSide), test::mesh(meshSide), 1)->UseManualTime()->Iterations(1);
+BENCHMARK_CAPTURE(transient, ladder, rcLadderDeck(ladderNodes), test::ladder(ladderNodes), 4)
+    ->UseManualTime()
+    ->Iterations(1);
+BENCHMARK_CAPTURE(mosfetLoad, level1, 1, 1)->UseManualTime()->Iterations(1);
+BENCHMARK_CAPTURE(mosfetLoad, level2, 2, 2.5)->UseManualTime()->Iterations(1);
+BENCHMARK_CAPTURE(mosfetLoad, level3, 3, 2.5)->UseManualTime()->Iterations(1);
+BENCHMARK_CAPTURE(mosfetLoad, level4, 4, 2.5)->UseManualTime()->Iterations(1);
+BENCHMARK_CAPTURE(mosfetLoad, level5, 5, 2.5)->UseManualTime()->Iterations(1);
+
+}  // namespace
+}  // namespace zarel::bench
