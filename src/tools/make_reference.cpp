@@ -43,6 +43,12 @@ std::string use(ParamFlags flags) {
     return has(flags, Set) ? "set" : "ask";
 }
 
+// A description as a sentence.
+std::string sentence(std::string_view text) {
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    return std::string(text) + (text.ends_with('.') ? "" : ".");
+}
+
 std::string number(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%g", value);
@@ -90,12 +96,12 @@ void writeParameters(std::ostream& out) {
     for (const AnalysisType* analysis : analysisTable()) {
         // The options have no job of their own: they belong to the task.
         const std::shared_ptr<AnalysisJob> job = analysis->newJob ? analysis->newJob() : nullptr;
-        out << "### " << analysis->name << "\n\n" << analysis->description << ".\n\n";
+        out << "### " << analysis->name << "\n\n" << sentence(analysis->description) << "\n\n";
         writeTable(out, analysis->params, job.get(), ckt);
     }
     out << "## Devices\n\n";
     for (const DeviceType* type : deviceTable()) {
-        out << "### " << type->name << "\n\n" << type->description << ".";
+        out << "### " << type->name << "\n\n" << sentence(type->description);
         if (!type->terminalNames.empty()) {
             out << " Terminals:";
             for (std::string_view terminal : type->terminalNames) out << ' ' << terminal;

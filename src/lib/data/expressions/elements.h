@@ -30,11 +30,13 @@ inline std::optional<int> toIndex(double value) {
 template <class Function>
 std::optional<Samples> tabulate(std::size_t length, Function element) {
     using Outcome = decltype(std::optional(element(0)));
-    std::vector<std::conditional_t<std::is_same_v<Outcome, std::optional<Complex>>, Complex, double>> result(length);
+    // Reserved, not sized: filling a new vector with zeros first would cost as much as the arithmetic.
+    std::vector<std::conditional_t<std::is_same_v<Outcome, std::optional<Complex>>, Complex, double>> result;
+    result.reserve(length);
     for (std::size_t i = 0; i < length; ++i) {
         const Outcome outcome = element(i);
         if (!outcome) return std::nullopt;
-        result[i] = *outcome;
+        result.push_back(*outcome);
     }
     return Samples(std::move(result));
 }
