@@ -1,11 +1,9 @@
 // The program seen from outside: decks written to a scratch folder, and runs of the real executable.
 #pragma once
 
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,7 +19,7 @@ namespace zarel::bench {
 // What one run of a program cost, and what it printed.
 struct RunCost {
     double cpuSeconds = 0;   // user and system time of the child
-    double wallSeconds = 0;  // from fork to exit
+    double wallSeconds = 0;  // from start to exit
     long peakKib = 0;        // its largest resident set
     int status = -1;         // its exit status, or -1 when it did not exit normally
     std::string output;      // standard output and error together
@@ -84,31 +82,31 @@ inline std::filesystem::path writeFile(const std::string& name, const std::strin
     return path;
 }
 
-// Runs `arguments` (the program first) in the scratch folder, with `input` on its standard input.
+// Runs `arguments` (the program first) in the scratch folder through the launcher, with `input` on its standard
+// input.
 inline RunCost runProgram(const std::vector<std::string>& arguments, const std::string& input = "") {
     const std::filesystem::path inputPath = writeFile("input.txt", input);
     const std::filesystem::path outputPath = scratch() / "output.txt";
-    const auto start = std::chrono::steady_clock::now();
+    const std::filesystem::path costPath = scratch() / "cost.txt";
+    std::filesystem::remove(costPath);
     const pid_t child = fork();
     if (child == 0) {
         if (chdir(scratch().c_str()) != 0 || freopen(inputPath.c_str(), "r", stdin) == nullptr ||
             freopen(outputPath.c_str(), "w", stdout) == nullptr || dup2(fileno(stdout), fileno(stderr)) < 0)
             _exit(127);
+        std::vector<std::string> words{ZAREL_LAUNCHER, costPath.string()};
+        words.insert(words.end(), arguments.begin(), arguments.end());
         std::vector<char*> argv;
-        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        for (std::string& word : words) argv.push_back(word.data());
         argv.push_back(nullptr);
         execv(argv[0], argv.data());
         _exit(127);
     }
     int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
+    waitpid(child, &status, 0);
     RunCost cost;
-    cost.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const auto seconds = [](const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec * 1e-6; };
-    cost.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
-    cost.peakKib = usage.ru_maxrss;
-    cost.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (!(std::ifstream(costPath) >> cost.cpuSeconds >> cost.wallSeconds >> cost.peakKib >> cost.status))
+        cost.status = -1;
     std::ostringstream text;
     text << std::ifstream(outputPath).rdbuf();
     cost.output = text.str();
