@@ -13,8 +13,7 @@ template <class OnReal, class OnComplex>
 std::optional<Samples> combine(const Samples& left, const Samples& right, OnReal onReal, OnComplex onComplex) {
     const auto loop = [](auto xs, auto ys, auto operation) {
         // Vectors of one length, the common case, need no index clamped at the end of the shorter.
-        if (xs.size() == ys.size())
-            return tabulate(xs.size(), [=](std::size_t i) { return operation(xs[i], ys[i]); });
+        if (xs.size() == ys.size()) return tabulate(xs.size(), [=](std::size_t i) { return operation(xs[i], ys[i]); });
         return tabulate(std::max(xs.size(), ys.size()), [=](std::size_t i) {
             return operation(xs[std::min(i, xs.size() - 1)], ys[std::min(i, ys.size() - 1)]);
         });
