@@ -71,6 +71,7 @@ std::string freshValue(const ParamInfo& row, const ParamOwner& record, const Sim
 void writeTable(std::ostream& out, ParamTable table, const ParamOwner* record, const SimCircuit& ckt) {
     std::map<int, std::string> keywords;
     for (const ParamInfo& row : table) {
+        if (row.keyword.empty()) continue;  // a slot that no user can name
         std::string& names = keywords[row.id];
         if (!names.empty()) names += ", ";
         names += "`" + std::string(row.keyword) + "`";
@@ -78,7 +79,7 @@ void writeTable(std::ostream& out, ParamTable table, const ParamOwner* record, c
     out << "| keyword | type | use | fresh value | description |\n|---|---|---|---|---|\n";
     std::vector<int> written;
     for (const ParamInfo& row : table) {
-        if (std::ranges::find(written, row.id) != written.end()) continue;
+        if (row.keyword.empty() || std::ranges::find(written, row.id) != written.end()) continue;
         written.push_back(row.id);
         out << "| " << keywords[row.id] << " | " << typeName(row.type()) << " | " << use(row.flags) << " | "
             << (record ? freshValue(row, *record, ckt) : "") << " | " << row.description << " |\n";
