@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,11 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            const auto ratio = run.counters.find("ratio");
+            // The figure is the ratio, or else the one other counter that stands beside a target.
             const auto target = run.counters.find("target");
+            auto ratio = run.counters.find("ratio");
+            if (ratio == run.counters.end() && run.counters.size() == 2)
+                ratio = run.counters.begin() == target ? std::next(target) : run.counters.begin();
             if (ratio == run.counters.end() || target == run.counters.end()) continue;
             std::string name = run.benchmark_name();
             name = name.substr(0, name.find("/iterations:"));
@@ -32,7 +36,7 @@ public:
 
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("\n| benchmark | ratio | target | |\n|---|---|---|---|\n");
+        std::printf("\n| benchmark | figure | target | |\n|---|---|---|---|\n");
         for (const Row& row : rows_) {
             std::printf("| %s | %.3g | %.3g | %s |\n", row.name.c_str(), row.ratio, row.target,
                         row.ratio <= row.target ? "met" : "missed");
