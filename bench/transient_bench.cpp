@@ -108,7 +108,6 @@ void mosfetLoad(benchmark::State& state, int level, double target) {
     state.counters["target"] = target;
 }
 
-
 constexpr int ladderNodes = 100'000;
 constexpr int meshSide = 300;
 
