@@ -284,11 +284,13 @@ TEST_F(Desktop, PlotOpensAWindowThatFollowsItsSizeAndItsTraces) {
     EXPECT_FALSE(about.empty()) << "no \"About\"";
     if (!about.empty()) keys(about, "key Return");
 
-    // "Exit" returns to the prompt.
+    // "Exit" returns to the prompt, and a hardcopy does not wait for a window.
     choose(window, file, 0);
+    enter("hardcopy rc.plot v(2)");
     enter("echo back");
     terminal->waitFor("back\n");
     EXPECT_FALSE(exists(window));
+    EXPECT_FALSE(readFile("rc.plot").empty());
 
     quit();
 }

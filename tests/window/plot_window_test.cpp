@@ -178,6 +178,13 @@ TEST_F(PlotWindow, AZoomTakesTheDraggedLimitsAndNormalGoesBack) {
         Limits x{};
         Limits y{};
         Surface normal;
+        double xPixel = 0;  // the data of one pixel before the zoom
+        double yPixel = 0;
+        standIn.look([&] {
+            const GraphRef graph = newestGraph();
+            xPixel = 5e-3 / graph->viewWidth;
+            yPixel = 1.0 / graph->viewHeight;
+        });
         if (cursorsOn) standIn.command(MenuCommand::ToggleCursors);
         standIn.command(MenuCommand::ZoomArea);
         standIn.then({.kind = EventKind::LeftPress});  // outside the plot area, so nothing begins
@@ -193,12 +200,10 @@ TEST_F(PlotWindow, AZoomTakesTheDraggedLimitsAndNormalGoesBack) {
         keep(normal);
         plot("plot v(2) xlimit 0 5m ylimit 0 1");
 
-        const double xPixel = 5e-3 / standIn.size.width;
-        const double yPixel = 1.0 / standIn.size.height;
-        EXPECT_NEAR(x.low, 1e-3, 2 * xPixel);
-        EXPECT_NEAR(x.high, 3e-3, 2 * xPixel);
-        EXPECT_NEAR(y.low, 0.2, 2 * yPixel);
-        EXPECT_NEAR(y.high, 0.8, 2 * yPixel);
+        EXPECT_NEAR(x.low, 1e-3, xPixel);
+        EXPECT_NEAR(x.high, 3e-3, xPixel);
+        EXPECT_NEAR(y.low, 0.2, yPixel);
+        EXPECT_NEAR(y.high, 0.8, yPixel);
         EXPECT_TRUE(normal == first) << "\"Normal\" has not restored the picture";
         resetDesktop();
     }
