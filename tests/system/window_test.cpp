@@ -1,5 +1,6 @@
 // The plot window on a real X display: a virtual one that each test starts on a free display number and stops again.
 // The keys and clicks come from xdotool, and the pictures from xwd.
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <poll.h>
 #include <sys/wait.h>
@@ -31,6 +32,8 @@ public:
         if (server_ == 0) {
             close(pipe_[0]);
             const std::string fd = std::to_string(pipe_[1]);
+            const int quiet = open("/dev/null", O_WRONLY);
+            dup2(quiet, STDERR_FILENO);
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-noreset", "-nolisten",
                    "tcp", nullptr);
             _exit(127);
@@ -310,6 +313,41 @@ TEST_F(Desktop, AnInterruptClosesTheWindowAndTheNextPlotWaitsAgain) {
     EXPECT_TRUE(exists(second)) << "the plot has not waited for its window";
 
     choose(second, file, 0);
+    quit();
+}
+
+// At a terminal each growth of an incremental plot waits for a line, which an interrupt also ends.
+TEST_F(Desktop, AResumedIncrementalPlotOpensItsWindowAgain) {
+    enter("iplot v(2)");
+    enter("tran 1u 2 uic");
+    ASSERT_FALSE(windowNamed("^Zarel\\+ - rc charge$").empty()) << "no window for the incremental plot";
+    for (int i = 0; i < 4; ++i) {
+        terminal->type("\n");
+        std::this_thread::sleep_for(300ms);
+    }
+    terminal->type("\003");
+    terminal->waitFor("simulation interrupted\n");
+
+    // A plot takes the paused run's window, and closes it with its own.
+    const std::string taken = openPlot();
+    std::this_thread::sleep_for(1s);
+    choose(taken, file, 0);
+    enter("echo back");
+    terminal->waitFor("back\n");
+    EXPECT_FALSE(exists(taken));
+
+    enter("resume");
+    const std::string again = windowNamed("^Zarel\\+ - rc charge$");
+    EXPECT_FALSE(again.empty()) << "the resumed plot has no window";
+    if (!again.empty()) {
+        const auto fromStart = [](const Picture& p) {
+            const auto [x, y] = p.farthest(red);
+            return x > 0.5 * p.width && y > 0.85 * p.height;
+        };
+        EXPECT_TRUE(fromStart(shotWhen(again, fromStart))) << "the curve so far is not shown again";
+    }
+    terminal->type("\003");
+    terminal->waitFor("simulation interrupted\n");
     quit();
 }
 

@@ -166,6 +166,12 @@ void iplot(Plot& plot, DebugRecord& record) {
         if (!createGraph(plot, scale, vectors, record)) watch.failed.insert(record.number);
         return;
     }
+
+    // A window that was closed while the run was paused opens again with all that the graph holds.
+    if (!currentDevice->isOpen(*graph)) {
+        if (!disp_openGraph(*graph)) return;
+        gr_rescale(*graph);
+    }
     extendGraph(plot, *graph, length);
 }
 
