@@ -301,6 +301,7 @@ TEST_F(Desktop, PlotOpensAWindowThatFollowsItsSizeAndItsTraces) {
 TEST_F(Desktop, AnInterruptClosesTheWindowAndTheNextPlotWaitsAgain) {
     const std::string first = openPlot();
     ASSERT_FALSE(first.empty()) << "no plot window";
+    std::this_thread::sleep_for(1s);  // for the plot to reach its window's loop
     terminal->type("\003");
     terminal->waitFor("Interrupt\n");
     terminal->waitFor(" -> ");

@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 #include "graphics/display.h"
 #include "graphics/screen/cursors.h"
@@ -43,18 +42,18 @@ std::vector<Pixel> pixelsOf(Rgb colour, const Graph& graph) {
 
 // The point of the readout's line: "C1 =     1.5213m ,    0.78166 ".
 Point readoutPoint(const std::string& line) {
-    const auto number = [](const char*& at) {
+    const auto number = [&](std::size_t& at) {
         char* end = nullptr;
-        double value = std::strtod(at, &end);
+        double value = std::strtod(line.c_str() + at, &end);
+        at = static_cast<std::size_t>(end - line.c_str());
         constexpr std::string_view letters = "afpnum kMGT";
-        const std::size_t place = letters.find(*end);
+        const std::size_t place = letters.find(line[at]);
         if (place != letters.npos) value *= std::pow(1000.0, static_cast<double>(place) - 6);
-        at = end + 1;
         return value;
     };
-    const char* at = line.c_str() + line.find('=') + 1;
+    std::size_t at = line.find('=') + 1;
     const double x = number(at);
-    at = std::strchr(at, ',') + 1;
+    at = line.find(',', at) + 1;
     return {x, number(at)};
 }
 
