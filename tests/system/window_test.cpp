@@ -52,9 +52,15 @@ public:
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
+    // A server that has not ended a few seconds after it was asked to is killed.
     ~VirtualDisplay() {
         if (server_ <= 0) return;
         kill(server_, SIGTERM);
+        for (auto end = std::chrono::steady_clock::now() + 5s; std::chrono::steady_clock::now() < end;) {
+            if (waitpid(server_, nullptr, WNOHANG) == server_) return;
+            std::this_thread::sleep_for(50ms);
+        }
+        kill(server_, SIGKILL);
         waitpid(server_, nullptr, 0);
     }
 
