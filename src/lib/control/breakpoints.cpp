@@ -73,6 +73,7 @@ void ft_savefor(const WordChain& names, std::string_view analysis) {
 
 std::vector<SaveRequest> ft_collectsaves() {
     std::vector<SaveRequest> requests;
+    requests.reserve(runControl.saves.size());
     for (const auto& [number, request] : runControl.saves) requests.push_back(request);
     return requests;
 }

@@ -62,7 +62,7 @@ std::optional<Condition> takeCondition(std::span<const std::string>& words) {
 
 // The operand's vector in the plot. It is looked up only once for each plot.
 VectorRef vectorOf(Operand& operand, const Plot& plot) {
-    const VectorRef known = operand.vector.lock();
+    VectorRef known = operand.vector.lock();
     if (known && known->permanent && known->plot.lock().get() == &plot) return known;
     const VectorChain found = vec_findcase(operand.name, plot);
     if (found.empty()) return nullptr;

@@ -43,6 +43,7 @@ bool stopRequested = false;
 
 void beginSection(OutputRun& run, std::string_view title, std::string_view plotName, bool complex) {
     std::vector<RunVariable> variables;
+    variables.reserve(run.columns.size());
     for (const OutputRun::Column& column : run.columns) {
         variables.push_back({column.item.vectorName(), column.item.vectorType()});
     }

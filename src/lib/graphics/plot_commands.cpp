@@ -305,7 +305,7 @@ GraphRef drawCurves(const PlotCommand& request, const PlotData& data) {
     const std::string title = k.title ? *k.title : plot ? plot->title : "(unknown)";
     setup.title = txt_format("%s: %s", currentPlot()->shortName, title);
 
-    const GraphRef graph = gr_allocgraph(std::move(setup));
+    GraphRef graph = gr_allocgraph(std::move(setup));
     if (!gr_init(*graph)) return nullptr;
     for (const Curve& curve : data.complexMode ? withoutScales(data.curves) : data.curves) {
         plotcurve(*graph, gr_addvector(*graph, curve), false);

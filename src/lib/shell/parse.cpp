@@ -23,7 +23,7 @@ MarkedWords substituteHistory(MarkedWords words) {
 
 MarkedWords substituteAliases(const MarkedWords& line) {
     if (line.empty()) return line;
-    const MarkedWords words = cp_aliassubst(line);
+    MarkedWords words = cp_aliassubst(line);
     traceWords("After alias substitution", words);
     traceWords("Returning ", words);
     return words;

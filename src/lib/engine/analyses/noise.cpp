@@ -60,6 +60,7 @@ std::vector<Uid> outputNames(SimCircuit& ckt, NoiseJob& job) {
     noise.names.insert(noise.names.end(), {"onoise_spectrum", "inoise_spectrum"});
 
     std::vector<Uid> outputs;
+    outputs.reserve(noise.names.size());
     for (const std::string& name : noise.names) outputs.push_back(outputName(ckt, name));
     return outputs;
 }
