@@ -4,6 +4,7 @@
 // holds a GraphRef, so it may be dropped at any time.
 #pragma once
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <variant>
@@ -143,7 +144,7 @@ struct Graph {
     int textWidth(std::string_view text) const { return static_cast<int>(text.size()) * charWidth; }
 
     Circle chart() const {
-        const double radius = viewWidth / 2;
+        const double radius = std::trunc(viewWidth / 2.0);  // a whole number of pixels
         return {{viewLeft + radius, viewBottom + radius}, radius};
     }
 };

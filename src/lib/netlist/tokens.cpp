@@ -55,7 +55,7 @@ long long takeExponent(std::string_view& cursor) {
     if (cursor.empty() || !isExponentLetter(cursor.front())) return 0;
     cursor.remove_prefix(1);
     const int sign = takeSign(cursor);
-    return sign * txt_scanuint(takeWhile(cursor, isDigit));
+    return static_cast<long long>(sign) * txt_scanuint(takeWhile(cursor, isDigit));
 }
 
 struct ScaleSuffix {

@@ -20,7 +20,7 @@ public:
     static constexpr Key infinite = std::numeric_limits<Key>::max();
 
     // Every key starts infinite.
-    explicit MinTree(int size) : leaves_(std::bit_ceil(size + 1u)), nodes_(2 * leaves_, infinite) {}
+    explicit MinTree(int size) : leaves_(std::bit_ceil(size + 1u)), nodes_(2 * std::size_t{leaves_}, infinite) {}
 
     Key key(int position) const { return nodes_[leaves_ + position]; }
     Key least() const { return nodes_[1]; }

@@ -112,7 +112,7 @@ void qvtdev_drawArc(Pixel centre, int radius, double start, double end) {
 }
 
 void qvtdev_setPaletteEntry(int index, double red, double green, double blue) {
-    const auto byte = [](double intensity) { return static_cast<std::uint8_t>(intensity * UINT8_MAX + 0.5); };
+    const auto byte = [](double intensity) { return static_cast<std::uint8_t>(std::lround(intensity * UINT8_MAX)); };
     qvtlib_setPaletteEntry(index, {byte(red), byte(green), byte(blue)});
 }
 

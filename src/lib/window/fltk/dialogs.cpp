@@ -9,8 +9,10 @@
 #include <FL/fl_draw.H>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <tuple>
 #include <vector>
 
 #include "util/text.h"
@@ -107,7 +109,7 @@ void appendChosenName(Fl_Widget* list, void* editField) {
 }
 
 constexpr int readoutMargin = 5;
-constexpr int readoutRows[] = {8, 31, 53};
+constexpr std::array<int, std::tuple_size_v<ReadoutLines>> readoutRows{8, 31, 53};
 
 }  // namespace
 
@@ -188,7 +190,7 @@ void Readout::draw() {
     fl_rectf(0, 0, w(), h(), FL_BLACK);
     fl_color(FL_GREEN);
     fl_font(panelFont, panelFontSize);
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
+    for (std::size_t i = 0; i < readoutRows.size(); ++i) {
         fl_draw(lines_[i].c_str(), readoutMargin, readoutRows[i] + panelLineHeight - fl_descent());
     }
 }
