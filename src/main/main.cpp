@@ -125,6 +125,7 @@ int main(int argc, char** argv) {
     env_loadpaths();
     ft_starttime();
     connectShell(startSimulator(deviceTable()));
+    // NOLINTNEXTLINE(cert-msc32-c,cert-msc51-cpp): the same seed each run, so that results repeat
     std::srand(randomSeed);
     const Options options = readOptions({argv, argv + argc});
     ft_shellsetup();

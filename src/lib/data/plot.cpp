@@ -127,6 +127,7 @@ void plot_select(std::string_view name) {
     }
 }
 
+// NOLINTNEXTLINE(performance-unnecessary-value-param): the plot outlives its place in the list
 void plot_destroy(PlotRef plot) {
     if (plot == constantPlot()) {
         printErr("Error: can't destroy the constant plot\n");

@@ -77,7 +77,7 @@ std::optional<std::string> readEditedLine(const std::string& prompt) {
         rl_callback_sigcleanup();
         rl_callback_handler_remove();
     });
-    while (!done) {
+    while (!done) {  // NOLINT(bugprone-infinite-loop): the line handler sets done
         waitForInput();
         rl_callback_read_char();
     }

@@ -53,6 +53,7 @@ void reduceColumn(const Layout& layout, Factors<Scalar>& factors, int column, in
     }
 
     // With a row of a panel, the column holds all the panel's later rows too: they are fill-ins of the first.
+    // NOLINTNEXTLINE(clang-diagnostic-for-loop-analysis): apply steps at
     for (int at = layout.upper.start[column]; at < end;) {
         const int row = layout.upper.items[at];
         const int available = std::min(layout.panelWidth[row], end - at);
@@ -99,6 +100,8 @@ int countUnchangedColumns(const Layout& layout, const Factors<Scalar>& factors) 
     const std::vector<int>& start = layout.sources.start;
     for (int at = 0; at < start[factors.factoredColumns]; ++at) {
         const Scalar value = valueOf<Scalar>(*layout.sources.items[at].element);
+        // Bit for bit: the same bits give the same factors, where equal values (0 and -0) need not.
+        // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison,cert-exp42-c,cert-flp37-c)
         if (std::memcmp(&value, &factors.loaded[at], sizeof value) != 0) {
             return static_cast<int>(std::upper_bound(start.begin(), start.end(), at) - start.begin()) - 1;
         }

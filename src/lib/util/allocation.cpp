@@ -48,6 +48,7 @@ void operator delete(void* block, const std::nothrow_t&) noexcept {
 }
 
 // Read by the address sanitizer, which would otherwise end the program itself, with a report of its own.
+// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp): the name is the sanitizer's
 extern "C" const char* __asan_default_options() {
     return "allocator_may_return_null=1";
 }

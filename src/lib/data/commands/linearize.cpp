@@ -63,7 +63,8 @@ void com_linearize(const WordChain& words) {
         return printErr("Error: bad parameters -- start = %G, stop = %G, step = %G\n", span->start, span->stop,
                         span->step);
     }
-    const PlotRef old = currentPlot();
+    // A copy, since the linearised plot becomes the current one.
+    const PlotRef old = currentPlot();  // NOLINT(performance-unnecessary-copy-initialization)
     if (!isTransientPlot(*old)) return;
 
     beginLinearizedPlot(*old);

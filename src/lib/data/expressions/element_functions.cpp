@@ -35,7 +35,8 @@ std::optional<Samples> logarithms(const Samples& data, std::string_view label, L
 std::optional<double> randomBelow(double limit) {
     if (!(std::abs(limit) <= maxLength)) return outOfRange("rnd");
     const int count = static_cast<int>(std::floor(limit));
-    return count == 0 ? 0 : std::rand() % count;
+    // The generator that start-up seeds, so that a script's numbers are the same each run.
+    return count == 0 ? 0 : std::rand() % count;  // NOLINT(cert-msc30-c,cert-msc50-cpp)
 }
 
 }  // namespace

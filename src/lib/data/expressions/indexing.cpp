@@ -46,6 +46,7 @@ std::vector<std::size_t> positionsWithin(const Samples& scale, const Limits& lim
 
 }  // namespace
 
+// NOLINTNEXTLINE(performance-unnecessary-value-param): the signature of every binary operator
 std::optional<Vector> op_ind(Vector vector, const Vector& index) {
     if (vector.shape.empty() && vector.length() <= 1) {
         printErr("Error: no indexing on a scalar (%s)\n", vector.name);

@@ -648,7 +648,7 @@ void RootSearch::updateBracket(Ref trial) {
         right_ = middle_;
         middle_ = left_;
         left_ = trial;
-    } else if (middle_ == none()) {
+    } else if (middle_ == none()) {  // NOLINT(bugprone-branch-clone): the order of the tests matters
         middle_ = trial;
     } else if (right_ == none() && trial->re() > middle_->re()) {
         right_ = trial;
