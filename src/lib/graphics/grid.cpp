@@ -152,7 +152,6 @@ Limits gr_logaxis(Graph& graph, Axis axis) {
     int subdivisions = 1;
     if (perDecade < 20) {
         decadesPerLabel = toInt(std::ceil(20 / perDecade));
-        perDecade *= decadesPerLabel;
     } else if (perDecade > 50) {
         for (const int k : {20, 10, 5, 4, 2}) {
             if (-std::log10((k - 1.0) / k) > 5 / perDecade) {
