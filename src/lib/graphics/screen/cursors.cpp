@@ -1,5 +1,8 @@
 #include "graphics/screen/cursors.h"
 
+#include <array>
+#include <tuple>
+
 #include "graphics/display.h"
 #include "graphics/drawing.h"
 #include "graphics/screen/qvt_library.h"
@@ -10,7 +13,7 @@ namespace zarel {
 
 namespace {
 
-constexpr int cursorStyles[] = {1, 8};  // dense and sparse dots
+constexpr std::array<int, std::tuple_size_v<PlotCursors>> cursorStyles{1, 8};  // dense and sparse dots
 
 // Null when the graph has no such curve. A plot of poles and zeros has none, and its cursors stay where they are put.
 const Curve* curveOf(const Graph& graph, std::size_t trace) {
@@ -91,7 +94,7 @@ bool plotwin_moveCursor(PlotCursor& cursor, const Graph& graph, Pixel to) {
 
 void plotwin_drawCursors(const PlotCursors& cursors, const Graph& graph) {
     qvtlib_beginOverlay();
-    for (std::size_t i = 0; i < cursors.size(); ++i) {
+    for (std::size_t i = 0; i < cursorStyles.size(); ++i) {
         qvtlib_useLineStyle(cursorStyles[i]);
         drawCursor(cursors[i], graph);
     }
