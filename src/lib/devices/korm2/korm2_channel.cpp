@@ -3,6 +3,7 @@
 #include "devices/korm2/korm2.h"
 
 #include <bit>
+#include <optional>
 
 namespace zarel {
 
@@ -195,14 +196,17 @@ Number mobility(const Korm2Model& model, const Korm2Size& s, const Bias& v, cons
     return m0 + m1 * (e2 - 1) / (e2 + 1) + v.vds * (m3 - m4 * v.vds);
 }
 
-// In weak inversion by diffusion, in strong inversion by drift.
-void addCurrent(KormChannel<Number>& channel, const Korm2Model& model, const Korm2Size& s, const Bias& v) {
+// In weak inversion by diffusion, in strong inversion by drift. In strong inversion the gate drive is the overdrive,
+// and `overdriveVsat` keeps the saturation voltage at it, before its floor, for the charges.
+void addCurrent(KormChannel<Number>& channel, const Korm2Model& model, const Korm2Size& s, const Bias& v,
+                std::optional<Number>& overdriveVsat) {
     const bool strong = v.vgt >= s.vghigh || s.n0 == 0;
     const WeakInversion weak =
         strong ? WeakInversion{.vge = v.vgt} : weakInversion(model, s, v.vgt, v.a, v.rs, v.vbs, v.vds);
     const Number& vge = weak.vge;
     if (vge > 0) {
         Saturation sat = saturationAt(s, vge, v.a, v.u1, v.vbs);
+        if (strong) overdriveVsat = sat.vsat;
         holdAbove(sat.vsat, 1e-18);
         channel.vdsat = sat.vsat.value;
         const Number mt = mobility(model, s, v, sat.vsat);
@@ -227,7 +231,8 @@ void addCurrent(KormChannel<Number>& channel, const Korm2Model& model, const Kor
 
 // The charges of a channel whose inversion charge falls linearly from the source to where vds meets vsat. The
 // drain takes 40 % of it.
-void addCharges(KormChannel<Number>& channel, const Korm2Size& s, const Bias& v) {
+void addCharges(KormChannel<Number>& channel, const Korm2Size& s, const Bias& v,
+                const std::optional<Number>& overdriveVsat) {
     const Number vbe = v.vbs < 0 ? v.vbs : s.phi - v.ps;
     const Number ag = v.vgs - vbe - s.vfb;
     const double third = s.coxWL / 3;
@@ -246,7 +251,7 @@ void addCharges(KormChannel<Number>& channel, const Korm2Size& s, const Bias& v)
     }
 
     // Above `vghigh` the saturation voltage is that of the current; below, it follows the overdrive.
-    Number vsat = saturationAt(s, vgt, v.a, v.u1, v.vbs).vsat;
+    Number vsat = overdriveVsat ? *overdriveVsat : saturationAt(s, vgt, v.a, v.u1, v.vbs).vsat;
     if (vgt < s.vghigh) {
         channel.vdsat = vsat.value;
     } else {
@@ -268,13 +273,14 @@ void addCharges(KormChannel<Number>& channel, const Korm2Size& s, const Bias& v)
 
 }  // namespace
 
-KormChannel<Taylor1> channelAt(const Korm2Model& model, const Korm2Instance& device, const MosBias& forward,
-                               bool withCharges) {
+[[gnu::flatten]] KormChannel<Taylor1> channelAt(const Korm2Model& model, const Korm2Instance& device,
+                                                const MosBias& forward, bool withCharges) {
     const Korm2Size& s = *device.size;
     const Bias v(model, s, forward);
     KormChannel<Taylor1> channel{.von = v.vth.value};
-    addCurrent(channel, model, s, v);
-    if (withCharges) addCharges(channel, s, v);
+    std::optional<Number> overdriveVsat;
+    addCurrent(channel, model, s, v, overdriveVsat);
+    if (withCharges) addCharges(channel, s, v, overdriveVsat);
     return channel;
 }
 

@@ -21,7 +21,9 @@ struct TerminalCapacitances {
     // Stamped as currents from each terminal to the bulk.
     template <class Number>
     void addTo(MosAdmittances<Number>& admittances, Number scale) const {
+#pragma GCC unroll 3
         for (int charge = 0; charge < 3; ++charge) {
+#pragma GCC unroll 3
             for (int voltage = 0; voltage < 3; ++voltage) {
                 admittances.addControlled(terminals[charge], Bulk, terminals[voltage], Bulk,
                                           scale * c[charge][voltage]);
@@ -128,8 +130,8 @@ void updateKormJunctions(const KormModel& model, KormInstance& device) {
     device.covb = model.cgbo * model.leff(device.l);
 }
 
-void korm::chargeTerminals(MosTangent& tangent, KormInstance& device, const MosBias& bias,
-                           const KormChannel<Taylor1>& channel, SimCircuit& ckt) {
+[[gnu::flatten]] void korm::chargeTerminals(MosTangent& tangent, KormInstance& device, const MosBias& bias,
+                                            const KormChannel<Taylor1>& channel, SimCircuit& ckt) {
     double* state = ckt.state0(device);
 
     // The channel's charges on the terminals of the instance.
@@ -171,8 +173,10 @@ void korm::chargeTerminals(MosTangent& tangent, KormInstance& device, const MosB
     caps.addTo<double>(tangent, ag0);
     const double aboveBulk[3] = {bias.vgb(), -bias.vbd(), -bias.vbs};
     const double currents[3] = {ig, id, -(ig + ib + id)};
+#pragma GCC unroll 3
     for (int charge = 0; charge < 3; ++charge) {
         double fixed = currents[charge];
+#pragma GCC unroll 3
         for (int voltage = 0; voltage < 3; ++voltage) fixed -= ag0 * caps.c[charge][voltage] * aboveBulk[voltage];
         tangent.addCurrent(TerminalCapacitances::terminals[charge], Bulk, fixed);
     }
