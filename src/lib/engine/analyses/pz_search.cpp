@@ -9,7 +9,7 @@
 // - off the axis, Muller's method on the three newest trials finds the complex root.
 //
 // A trial that lands on an earlier one within rounding is a root, as is one where the matrix is singular. Before a root
-// is taken, probes at two distances along each axis must show the magnitude growing away from it, which a root does
+// is taken, probes at two distances along each axis have to find the magnitude growing away from it, which a root does
 // and a point of a merely small magnitude (or a pole of the deflated function) does not.
 //
 // The deflated value of a trial s is the determinant divided by the factor of each root r found: r - s for a real root,
