@@ -5,6 +5,7 @@
 #include <numbers>
 #include <vector>
 
+#include "devices/device_table.h"
 #include "engine/circuit.h"
 #include "support/deck_runner.h"
 #include "util/format.h"
@@ -583,6 +584,37 @@ TEST(Mosfet, DistortsThroughItsGateCapacitance) {
             EXPECT_TRUE(isNear(result, std::abs(result.plot(secondHarmonic).complex("i(vg)")[0]), expected, {1e-4}));
         }
     }
+}
+
+// The published ids of the instance parameters that the levels number apart, and the flags that only one level has.
+TEST(Mosfet, NumbersItsParametersLevelByLevel) {
+    constexpr std::string_view keywords[] = {"temp",        "dnode",     "cqbs",      "sens_l_real",
+                                             "sens_w_cplx", "sens_l_dc", "sens_w_dc", "rd"};
+    const struct {
+        std::string_view type;
+        std::array<int, std::size(keywords)> ids;
+    } cases[] = {
+        {"Mos1", {20, 203, 245, 246, 255, 256, 257, 259}},
+        {"Mos2", {77, 22, 64, 70, 69, 75, 76, 79}},
+        {"Mos3", {77, 22, 64, 70, 69, 76, 75, 79}},
+        {"Mos6", {20, 203, 245, 246, 255, 256, 257, 259}},
+    };
+    const DeviceTable table = deviceTable();
+    for (const auto& [type, ids] : cases) {
+        const auto found = std::ranges::find(table, type, &DeviceType::name);
+        ASSERT_NE(found, table.end()) << type;
+        const auto rowOf = [&](std::string_view keyword) {
+            return std::ranges::find((*found)->instanceParams, keyword, &ParamInfo::keyword);
+        };
+        for (std::size_t i = 0; i < std::size(keywords); ++i) EXPECT_EQ(rowOf(keywords[i])->id, ids[i]) << type;
+
+        // Only level 3 offers "ic" among what can be asked, and answers nothing to it.
+        const ParamFlags flags = rowOf("ic")->flags;
+        EXPECT_EQ(has(flags, ParamFlags::Ask), type == "Mos3") << type;
+        EXPECT_EQ(has(flags, ParamFlags::Ask), has(flags, ParamFlags::Unlisted)) << type;
+    }
+    TestCircuit circuit(".model k nmos level=3\nm1 d g 0 0 k\nvd d 0 1\nvg g 0 1\n.op");
+    EXPECT_THROW(circuit.askValue("m1", "ic"), std::invalid_argument);
 }
 
 TEST(Mosfet, TakesAndAnswersItsParameters) {

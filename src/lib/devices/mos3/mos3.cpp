@@ -34,7 +34,9 @@ constexpr auto instanceParams = mosInstanceTable<79>({
                 "cqbs cbd0 cbdsw0 cbs0 cbssw0 qbs qgs qgd qgb qbd p sens_l_dc sens_l_real sens_l_imag sens_l_cplx "
                 "sens_l_mag sens_l_ph sens_w_dc sens_w_real sens_w_imag sens_w_mag sens_w_ph sens_w_cplx",
     .unlisted = "ib ig is ibs ibd gbd gbs cbd0 cbdsw0 cbs0 cbssw0",
+    .askable = "ic",
     .denseIds = true,
+    .ids = "sens_w_dc 75 sens_l_dc 76",
 });
 
 constexpr std::array modelParams{

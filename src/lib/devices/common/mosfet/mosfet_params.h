@@ -158,6 +158,28 @@ constexpr bool isAmong(std::string_view word, std::string_view words) {
     return false;
 }
 
+// Takes a word of decimal digits off a text of words.
+consteval int takeNumber(std::string_view& words) {
+    const std::string_view digits = takeWord(words);
+    if (digits.empty()) throw std::logic_error("no number");
+    int number = 0;
+    for (const char digit : digits) {
+        if (digit < '0' || digit > '9') throw std::logic_error("not a number");
+        number = 10 * number + (digit - '0');
+    }
+    return number;
+}
+
+// The id that follows the keyword in a text of keywords and ids, or `id` when the keyword is not there.
+consteval int idAfter(std::string_view keyword, std::string_view keywordsAndIds, int id) {
+    while (!keywordsAndIds.empty()) {
+        const std::string_view word = takeWord(keywordsAndIds);
+        const int number = takeNumber(keywordsAndIds);
+        if (word == keyword) return number;
+    }
+    return id;
+}
+
 // The ids of levels 2 and 3, from those of levels 1 and 6: runs of them have moved.
 constexpr int denseId(int id) {
     constexpr struct {
@@ -174,7 +196,9 @@ constexpr int denseId(int id) {
 struct MosInstanceLayout {
     std::string_view keywords;  // in the order of the table
     std::string_view unlisted;  // those that only this level leaves out of its listings
+    std::string_view askable;   // settable rows that this level lists among the askable ones, though none answers
     bool denseIds = false;
+    std::string_view ids;  // keywords, each followed by the id that only this level gives it
 };
 
 template <std::size_t Size>
@@ -186,7 +210,9 @@ consteval std::array<ParamInfo, Size> mosInstanceTable(const MosInstanceLayout& 
     for (ParamInfo& row : table) {
         row = rowNamed(instanceRows, takeWord(keywords));
         if (layout.denseIds) row.id = denseId(row.id);
+        row.id = idAfter(row.keyword, layout.ids, row.id);
         if (isAmong(row.keyword, layout.unlisted)) row.flags |= Unlisted;
+        if (isAmong(row.keyword, layout.askable)) row.flags |= Ask | Unlisted;
         if (row.id != lastId) row.flags &= ~Alias;  // a level may have only the second name
         lastId = row.id;
     }
