@@ -307,7 +307,9 @@ TEST_F(Desktop, PlotOpensAWindowThatFollowsItsSizeAndItsTraces) {
 TEST_F(Desktop, AnInterruptClosesTheWindowAndTheNextPlotWaitsAgain) {
     const std::string first = openPlot();
     ASSERT_FALSE(first.empty()) << "no plot window";
-    std::this_thread::sleep_for(1s);  // for the plot to reach its window's loop
+    // A drawn curve shows that the plot has reached its window's loop, which the interrupt must end.
+    const Picture drawn = shotWhen(first, [](const Picture& p) { return p.count(red) > 100; });
+    ASSERT_GT(drawn.count(red), 100u) << "the plot was never drawn";
     terminal->type("\003");
     terminal->waitFor("Interrupt\n");
     terminal->waitFor(" -> ");
