@@ -1,11 +1,11 @@
 #include "netlist/tokens.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <string>
 
+#include "util/numbers.h"
 #include "util/text.h"
 
 namespace zarel {
@@ -56,36 +56,6 @@ long long takeExponent(std::string_view& cursor) {
     cursor.remove_prefix(1);
     const int sign = takeSign(cursor);
     return static_cast<long long>(sign) * txt_scanuint(takeWhile(cursor, isDigit));
-}
-
-struct ScaleSuffix {
-    std::string_view letters;
-    int exponent = 0;
-    double factor = 1;
-};
-
-// The words come before the letter "m" that they begin with.
-constexpr std::array<ScaleSuffix, 10> scaleSuffixes{{
-    {"t", 12},
-    {"g", 9},
-    {"meg", 6},
-    {"k", 3},
-    {"mil", -6, 25.4},
-    {"m", -3},
-    {"u", -6},
-    {"n", -9},
-    {"p", -12},
-    {"f", -15},
-}};
-
-ScaleSuffix takeSuffix(std::string_view& cursor) {
-    if (cursor.empty()) return {};
-    for (const ScaleSuffix& suffix : scaleSuffixes) {
-        if (!txt_ciprefix(suffix.letters, cursor)) continue;
-        cursor.remove_prefix(suffix.letters.size());
-        return suffix;
-    }
-    return {};
 }
 
 // whole.fraction times 10^exponent, rounded once, so that "100n", "0.1u" and "1e-7" are the same double.
@@ -169,7 +139,7 @@ std::optional<double> takeNumber(std::string_view& cursor) {
 
     const std::string_view fraction = takeWhile(rest, isDigit);
     const long long exponent = takeExponent(rest);
-    const ScaleSuffix suffix = takeSuffix(rest);
+    const ScaleSuffix suffix = takeScaleSuffix(rest);
     cursor = rest;
     return sign * suffix.factor * decimalValue(whole, fraction, exponent + suffix.exponent);
 }

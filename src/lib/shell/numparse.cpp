@@ -3,22 +3,13 @@
 #include <cmath>
 
 #include "shell/settings.h"
+#include "util/numbers.h"
 #include "util/streams.h"
 #include "util/text.h"
 
 namespace zarel {
 
 namespace {
-
-struct ScaleSuffix {
-    std::string_view text;
-    int power;
-    double factor = 1;
-};
-
-// "meg" and "mil" stand before "m", with which they begin.
-constexpr ScaleSuffix scaleSuffixes[] = {{"meg", 6}, {"mil", -6, 25.4}, {"f", -15}, {"p", -12}, {"n", -9},
-                                         {"u", -6},  {"m", -3},         {"k", 3},   {"g", 9},   {"t", 12}};
 
 bool atDigit(std::string_view text) {
     return !text.empty() && isDigit(text.front());
@@ -46,15 +37,6 @@ double readDecimal(std::string_view& text) {
     return value;
 }
 
-const ScaleSuffix* readSuffix(std::string_view& text) {
-    for (const ScaleSuffix& suffix : scaleSuffixes) {
-        if (!txt_ciprefix(suffix.text, text)) continue;
-        text.remove_prefix(suffix.text.size());
-        return &suffix;
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 std::optional<double> numparse(std::string_view& cursor, bool wholeWord) {
@@ -67,9 +49,10 @@ std::optional<double> numparse(std::string_view& cursor, bool wholeWord) {
     if (skip(text, 'e')) {
         power = readSign(text);
         power *= readDecimal(text);
-    } else if (const ScaleSuffix* suffix = readSuffix(text)) {
-        power = suffix->power;
-        mantissa *= suffix->factor;
+    } else {
+        const ScaleSuffix suffix = takeScaleSuffix(text);
+        power = suffix.exponent;
+        mantissa *= suffix.factor;
     }
 
     // Unit letters. In strict mode only "_" may follow a digit.

@@ -1,8 +1,19 @@
 #include "util/numbers.h"
 
 #include "util/format.h"
+#include "util/text.h"
 
 namespace zarel {
+
+namespace {
+
+// "meg" and "mil" stand before "m", with which they begin.
+constexpr ScaleSuffix scaleSuffixes[] = {
+    {"t", 12}, {"g", 9},  {"meg", 6}, {"k", 3},   {"mil", -6, 25.4},
+    {"m", -3}, {"u", -6}, {"n", -9},  {"p", -12}, {"f", -15},
+};
+
+}  // namespace
 
 std::string num_format(double x) {
     constexpr int defaultDigits = 6;
@@ -15,6 +26,15 @@ double num_logb(double x) {
     const int exponent = std::ilogb(x);
     const bool powerOfTwo = std::abs(x) == num_scalb(1, exponent);
     return powerOfTwo && exponent > 0 ? exponent - 1 : exponent;
+}
+
+ScaleSuffix takeScaleSuffix(std::string_view& text) {
+    for (const ScaleSuffix& suffix : scaleSuffixes) {
+        if (!txt_ciprefix(suffix.letters, text)) continue;
+        text.remove_prefix(suffix.letters.size());
+        return suffix;
+    }
+    return {};
 }
 
 double num_erfc(double x) {

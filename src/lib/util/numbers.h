@@ -5,6 +5,7 @@
 #include <complex>
 #include <numbers>
 #include <string>
+#include <string_view>
 
 namespace zarel {
 
@@ -40,6 +41,17 @@ double num_logb(double x);
 inline double num_scalb(double x, int n) {
     return std::ldexp(x, n);
 }
+
+// A scale suffix of a number: "k" stands for 10^3, and "mil", a thousandth of an inch, for 25.4 times 10^-6.
+struct ScaleSuffix {
+    std::string_view letters;
+    int exponent = 0;
+    double factor = 1;
+};
+
+// Takes the scale suffix with which the text begins, in either case, off it. The empty suffix, which scales by 1,
+// when there is none.
+ScaleSuffix takeScaleSuffix(std::string_view& text);
 
 // The complementary error function for x >= 0, within 1.5e-7 (Abramowitz and Stegun, 7.1.26).
 double num_erfc(double x);
