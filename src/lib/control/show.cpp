@@ -15,8 +15,6 @@ namespace {
 
 using Words = std::span<const std::string>;
 
-constexpr int defaultWidth = 80;
-
 // The words of "devices : parameters".
 struct Request {
     WordChain devices;
@@ -45,7 +43,7 @@ Outcome showGroup(const EngineCircuit& engine, Request request, ShowKind kind) {
     const Selection selection{std::move(request.devices), everyType};
     Detail detail = takeDetail(request.keywords);
     if (request.keywords.empty()) detail = std::max(detail, Detail::Ordinary);
-    const std::size_t columns = std::max(cp_getvar<int>("width").value_or(defaultWidth) / showColumnWidth - 1, 1);
+    const std::size_t columns = std::max(pageWidth() / showColumnWidth - 1, 1);
 
     Outcome outcome = Outcome::NothingSelected;
     for (std::size_t type = 0; type < simulator().devices.size(); ++type) {

@@ -79,8 +79,8 @@ void ft_agraf(const AsciiPlot& request) {
     const int numberWidth = 11 + exponentExtra;
     const bool valueColumn = !cp_getflag("noasciiplotvalue") && !vec_same(*first.vector, scale);
     const int margin = valueColumn ? 2 * numberWidth : numberWidth;
-    const int width = cp_getvar<int>("width").value_or(80);
-    const int height = cp_getvar<int>("height").value_or(60);
+    const int width = pageWidth();
+    const int height = pageHeight();
     const bool noBreak = cp_getflag("nobreak") || settings.nopage || height < 1;
     const int columns = std::max(width - 7 - margin, narrowestField);
     const int rowLength = columns + 1;

@@ -9,8 +9,9 @@ namespace zarel {
 
 namespace {
 
-constexpr int defaultWidth = 80;
-constexpr int defaultHeight = 24;
+constexpr int defaultPageWidth = 80;
+constexpr int defaultPageHeight = 60;
+constexpr int defaultScreenHeight = 24;
 constexpr int promptLines = 2;
 constexpr int tabStop = 8;
 
@@ -74,8 +75,16 @@ void pager_start() {
     page = {};
     if (runMode.batch || !runMode.interactive || cp_getflag("nomoremode") || !atTerminal()) return;
     page = {.flow = Flow::Paged,
-            .width = sizeFrom("width", 1, defaultWidth),
-            .height = sizeFrom("height", promptLines + 1, defaultHeight) - promptLines};
+            .width = sizeFrom("width", 1, defaultPageWidth),
+            .height = sizeFrom("height", promptLines + 1, defaultScreenHeight) - promptLines};
+}
+
+int pageWidth() {
+    return cp_getvar<int>("width").value_or(defaultPageWidth);
+}
+
+int pageHeight() {
+    return cp_getvar<int>("height").value_or(defaultPageHeight);
 }
 
 void pager_end() {

@@ -13,6 +13,11 @@ namespace zarel {
 void pager_start();
 void pager_end();
 
+// The page that output is laid out for: the variables `width`, in characters, and `height`, in lines, or else a
+// printed page of 80 by 60.
+int pageWidth();
+int pageHeight();
+
 // May throw Interrupt.
 void pager_write(std::string_view text);
 

@@ -14,8 +14,7 @@ namespace zarel {
 namespace {
 
 // The table, in characters and lines.
-constexpr int defaultWidth = 80, leastWidth = 40;
-constexpr int defaultHeight = 60, leastHeight = 20;
+constexpr int leastWidth = 40, leastHeight = 20;
 constexpr int indexWidth = 8, realWidth = 16, complexWidth = 32;
 constexpr int pageHeaderLines = 3, columnHeaderLines = 2;
 
@@ -23,8 +22,8 @@ constexpr int pageHeaderLines = 3, columnHeaderLines = 2;
 constexpr std::size_t tabWidth = 8, firstValueColumn = 10, wrapColumn = 61;
 
 struct PageLayout {
-    int width = std::max(cp_getvar<int>("width").value_or(defaultWidth), leastWidth);
-    int height = std::max(cp_getvar<int>("height").value_or(defaultHeight), leastHeight);
+    int width = std::max(pageWidth(), leastWidth);
+    int height = std::max(pageHeight(), leastHeight);
     bool breaksPages = !cp_getflag("nobreak") && !settings.nopage;
     bool addsScale = !cp_getflag("noprintscale");
 };
