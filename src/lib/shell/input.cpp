@@ -115,7 +115,6 @@ std::optional<std::string> readCommandLine(const std::string& prompt) {
 }
 
 int cp_streamchar(std::FILE* stream) {
-    constexpr int controlD = 4;
     const int c = nextByte(stream);
     return c == controlD && runMode.interactive && !runMode.noCompletion ? EOF : c;
 }

@@ -13,6 +13,9 @@
 
 namespace zarel {
 
+// The key that ends the input. Within a typed line, while completion is on, it asks for completion instead.
+inline constexpr char controlD = 4;
+
 // The next line of the stream, without its newline. None at the end of the input.
 std::optional<std::string> readPlainLine(std::FILE* stream);
 

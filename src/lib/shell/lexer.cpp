@@ -14,7 +14,6 @@ namespace zarel {
 namespace {
 
 constexpr char commentCharacter = '*';
-constexpr char controlD = 4;
 constexpr char controlV = 22;
 constexpr char escape = 27;
 constexpr int mostIgnoredEnds = 23;
