@@ -15,6 +15,11 @@ std::string_view takeDigits(std::string_view& text) {
     return run.substr(std::min(run.find_first_not_of('0'), run.size()));
 }
 
+// The n of "x(n)", whatever the x.
+std::string_view argumentOf(std::string_view call) {
+    return call.substr(2, call.size() - 3);
+}
+
 VectorChain findInEveryPlot(std::string_view name) {
     VectorChain found;
     for (const PlotRef& plot : plotList()) {
@@ -69,7 +74,7 @@ VectorChain vec_findcase(std::string_view name, const Plot& plot) {
     VectorChain found = vec_inplot(name, plot);
     if (!found.empty() || name.size() < 3 || name[1] != '(' || name.back() != ')') return found;
     const std::optional<std::string> branch = branchNameOf(name);
-    return branch ? vec_inplot(*branch, plot) : vec_inplot(name.substr(2, name.size() - 3), plot);
+    return branch ? vec_inplot(*branch, plot) : vec_inplot(argumentOf(name), plot);
 }
 
 VectorChain vec_fetch(std::string_view name) {
@@ -81,7 +86,7 @@ VectorChain vec_fetch(std::string_view name) {
 
 std::optional<std::string> branchNameOf(std::string_view name) {
     if (!txt_ciprefix("i(", name) || !name.ends_with(')')) return std::nullopt;
-    return txt_format("%s#branch", name.substr(2, name.size() - 3));
+    return txt_format("%s#branch", argumentOf(name));
 }
 
 void vec_sortchain(VectorChain& chain) {
