@@ -116,12 +116,17 @@ Outcome readCount(Reader& reader, std::string_view text) {
     return reader.section.*count > maxLength ? Outcome::BadSection : Outcome::Good;
 }
 
+// A line that stands where it cannot be read is reported and passed over.
+Outcome misplaced(std::string_view keyword) {
+    printErr("Error: misplaced %s line\n", keyword);
+    return Outcome::Good;
+}
+
 Outcome readDimensions(Reader& reader, std::string_view text) {
     Section& section = reader.section;
     section.sizes.clear();
-    if (section.points == 0) {
-        printErr("Error: misplaced Dimensions: line\n");
-    } else if (const std::optional<Dimensions> sizes = parseRawDimensions(text)) {
+    if (section.points == 0) return misplaced("Dimensions:");
+    if (const std::optional<Dimensions> sizes = parseRawDimensions(text)) {
         if (dims_product(*sizes) == section.points) {
             section.sizes = *sizes;
         } else {
@@ -132,10 +137,7 @@ Outcome readDimensions(Reader& reader, std::string_view text) {
 }
 
 Outcome readCommand(Reader& reader, std::string_view text) {
-    if (!reader.section.plot) {
-        printErr("Error: misplaced Command: line\n");
-        return Outcome::Good;
-    }
+    if (!reader.section.plot) return misplaced("Command:");
     reader.section.plot->commands.emplace_back(text);
     if (takeWord(text) == "version") {
         if (const WordChain words = cp_readwords(text); !words.empty()) checkVersion(words);
@@ -144,10 +146,7 @@ Outcome readCommand(Reader& reader, std::string_view text) {
 }
 
 Outcome readOption(Reader& reader, std::string_view text) {
-    if (!reader.section.plot) {
-        printErr("Error: misplaced Option: line\n");
-        return Outcome::Good;
-    }
+    if (!reader.section.plot) return misplaced("Option:");
     std::ranges::move(cp_parsesetargs(cp_readwords(text)), std::back_inserter(reader.section.plot->variables));
     return Outcome::Good;
 }
