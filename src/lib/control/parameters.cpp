@@ -1,8 +1,8 @@
 #include "control/parameters.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
+
+#include "util/numbers.h"
 
 namespace zarel {
 namespace {
@@ -39,14 +39,6 @@ const ParamInfo* principalRow(DeviceRef device) {
 std::optional<ShellVariable> if_getparam(const EngineCircuit& engine, DeviceRef device, const ParamInfo& row) {
     if (const std::optional<ParamValue> value = askDevice(engine, device, row)) return parmtovar(*value, row);
     ft_engerror(canAsk(engine, row) ? BadParam : Unsupported, "if_getparam");
-    return std::nullopt;
-}
-
-// None when no int holds the number.
-std::optional<int> truncatedToInt(double number) {
-    using Limits = std::numeric_limits<int>;
-    const double whole = std::trunc(number);
-    if (whole >= Limits::min() && whole <= Limits::max()) return static_cast<int>(whole);
     return std::nullopt;
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/simulator.h"
 #include "netlist/tokens.h"
+#include "util/numbers.h"
 
 namespace zarel {
 namespace {
@@ -80,7 +81,7 @@ void JobReader::real(std::string_view keyword) {
 void JobReader::integer(std::string_view keyword, std::optional<double> fallback) {
     std::optional<double> number = nl_parse_number(card.cursor);
     if (!number) number = fallback;
-    const std::optional<int> whole = number ? truncated(*number) : std::nullopt;
+    const std::optional<int> whole = number ? truncatedToInt(*number) : std::nullopt;
     if (!whole) return reject(BadValue);
     set(keyword, *whole);
 }

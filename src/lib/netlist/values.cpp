@@ -1,10 +1,9 @@
 #include "netlist/values.h"
 
-#include <limits>
-
 #include "engine/simulator.h"
 #include "netlist/expr/parser.h"
 #include "netlist/tokens.h"
+#include "util/numbers.h"
 
 namespace zarel {
 namespace {
@@ -18,7 +17,7 @@ std::vector<double> readReals(std::string_view& cursor) {
 std::optional<std::vector<int>> readIntegers(std::string_view& cursor) {
     std::vector<int> integers;
     for (const double real : readReals(cursor)) {
-        const std::optional<int> integer = truncated(real);
+        const std::optional<int> integer = truncatedToInt(real);
         if (!integer) return std::nullopt;
         integers.push_back(*integer);
     }
@@ -44,18 +43,13 @@ ErrorCode nl_symtab_ground(const ParseTarget& target) {
     return error;
 }
 
-std::optional<int> truncated(double number) {
-    if (std::abs(number) > std::numeric_limits<int>::max()) return std::nullopt;
-    return static_cast<int>(number);
-}
-
 std::optional<ParamValue> nl_get_value(const ParseTarget& target, std::string_view& cursor, ParamFlags type) {
     using enum ParamFlags;
     if (type == (List | Real)) return readReals(cursor);
     if (type == (List | Integer)) return readIntegers(cursor);
     switch (type) {
         case Flag: return 1;
-        case Integer: return truncated(nl_parse_number(cursor).value_or(0));
+        case Integer: return truncatedToInt(nl_parse_number(cursor).value_or(0));
         case Real: return nl_parse_number(cursor).value_or(0);
         case Node: return &nl_symtab_node(target, nl_get_token(cursor));
         case String: return std::string(nl_get_string_token(cursor));

@@ -42,9 +42,6 @@ CircuitNode& nl_symtab_node(const ParseTarget& target, std::string_view name);
 // Gives the circuit's ground its name.
 ErrorCode nl_symtab_ground(const ParseTarget& target);
 
-// The number cut toward zero; none when no int holds it.
-std::optional<int> truncated(double number);
-
 // Reads a value of the type: nothing for a flag, 0 for a missing number, and as many numbers as follow for a list.
 // None for a bad expression, a number that is too large for an integer, and a type that cards cannot give.
 std::optional<ParamValue> nl_get_value(const ParseTarget& target, std::string_view& cursor, ParamFlags type);

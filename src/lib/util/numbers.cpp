@@ -1,5 +1,7 @@
 #include "util/numbers.h"
 
+#include <limits>
+
 #include "util/format.h"
 #include "util/text.h"
 
@@ -26,6 +28,13 @@ double num_logb(double x) {
     const int exponent = std::ilogb(x);
     const bool powerOfTwo = std::abs(x) == num_scalb(1, exponent);
     return powerOfTwo && exponent > 0 ? exponent - 1 : exponent;
+}
+
+std::optional<int> truncatedToInt(double number) {
+    using Limits = std::numeric_limits<int>;
+    const double whole = std::trunc(number);
+    if (whole >= Limits::min() && whole <= Limits::max()) return static_cast<int>(whole);
+    return std::nullopt;
 }
 
 ScaleSuffix takeScaleSuffix(std::string_view& text) {

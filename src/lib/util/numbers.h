@@ -4,6 +4,7 @@
 #include <cmath>
 #include <complex>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,9 @@ double num_logb(double x);
 inline double num_scalb(double x, int n) {
     return std::ldexp(x, n);
 }
+
+// The number cut toward zero; none when no int holds it.
+std::optional<int> truncatedToInt(double number);
 
 // A scale suffix of a number: "k" stands for 10^3, and "mil", a thousandth of an inch, for 25.4 times 10^-6.
 struct ScaleSuffix {
