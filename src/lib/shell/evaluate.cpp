@@ -37,15 +37,7 @@ Outcome doblock(const ControlBlock& block);
 
 // A missing condition, and one that cannot be substituted or evaluated, is false.
 bool ft_truth(const MarkedWords& condition) {
-    WordChain words;
-    for (std::string& word : wlist_unmark(cp_backquotesubst(cp_dollarsubst(condition)))) {
-        // The lexer has split "<=" and ">=".
-        if (word.starts_with('=') && !words.empty() && (words.back() == "<" || words.back() == ">")) {
-            words.back() += word;
-        } else {
-            words.push_back(std::move(word));
-        }
-    }
+    const WordChain words = wlist_unmark(cp_backquotesubst(cp_dollarsubst(condition)));
     return !words.empty() && shellHost().truth(words);
 }
 

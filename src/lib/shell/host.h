@@ -28,7 +28,8 @@ struct ShellHost {
     std::string_view simulatorVersion;
     std::span<const CommandRecord> commands;
 
-    // Whether the expressions hold an element that is not zero.
+    // Whether the expressions hold an element that is not zero. The words are as the lexer left them, so "<=" may
+    // arrive as "<" and "=".
     bool (*truth)(std::span<const std::string> expressions) = [](std::span<const std::string>) { return false; };
 
     // Whether a file of this name lies along `sourcepath`, and reading it.
