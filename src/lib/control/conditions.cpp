@@ -47,11 +47,13 @@ Operand parseOperand(const std::string& word) {
 
 // The condition with which the words begin, which then move past it.
 std::optional<Condition> takeCondition(std::span<const std::string>& words) {
+    constexpr std::size_t afterWords = 2;  // after point
+    constexpr std::size_t whenWords = 4;   // when left comparison right
     const auto take = [&](std::size_t count) { return std::exchange(words, words.subspan(count)); };
-    if (words[0] == "after" && words.size() >= 2) {
-        if (const std::optional<int> point = txt_wholeuint(take(2)[1])) return AfterCondition(*point);
-    } else if (words[0] == "when" && words.size() >= 4) {
-        const std::span<const std::string> when = take(4);
+    if (words[0] == "after" && words.size() >= afterWords) {
+        if (const std::optional<int> point = txt_wholeuint(take(afterWords)[1])) return AfterCondition(*point);
+    } else if (words[0] == "when" && words.size() >= whenWords) {
+        const std::span<const std::string> when = take(whenWords);
         for (const Comparison& comparison : comparisons) {
             if (when[2] != comparison.word && when[2] != comparison.sign) continue;
             return WhenCondition{parseOperand(when[1]), &comparison, parseOperand(when[3])};

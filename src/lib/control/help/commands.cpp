@@ -103,7 +103,8 @@ void com_help(const WordChain& args) {
         return com_oldhelp(args);
     }
 
-    static int width = 72;  // outlasts the variable
+    constexpr int defaultWidth = 72;
+    static int width = defaultWidth;  // outlasts the variable
     width = cp_getvar<int>("width").value_or(width);
     checkButtonStyle();
     help_browse(*file, args, width);
