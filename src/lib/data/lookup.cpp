@@ -84,6 +84,12 @@ VectorChain vec_fetch(std::string_view name) {
     return found;
 }
 
+VectorChain fetchOrReport(const std::string& word) {
+    VectorChain found = vec_fetch(word_unquote(word));
+    if (found.empty()) printErr("Error: no such vector as %s.\n", word);
+    return found;
+}
+
 std::optional<std::string> branchNameOf(std::string_view name) {
     if (!txt_ciprefix("i(", name) || !name.ends_with(')')) return std::nullopt;
     return txt_format("%s#branch", argumentOf(name));

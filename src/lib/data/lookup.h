@@ -19,6 +19,9 @@ VectorChain vec_findcase(std::string_view name, const Plot& plot);
 // "tran1.out" in that plot, "all.out" in every plot, and "@r1[temp]" as a temporary with that device parameter.
 VectorChain vec_fetch(std::string_view name);
 
+// vec_fetch of a word as the user typed it, quotes and all. That nothing is found is reported.
+VectorChain fetchOrReport(const std::string& word);
+
 // "n#branch", the name of the current that "i(n)" or "I(n)" stands for; none for a name of another form.
 std::optional<std::string> branchNameOf(std::string_view name);
 

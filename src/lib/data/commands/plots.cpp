@@ -78,9 +78,7 @@ void com_display(const WordChain& words) {
     pager_start();
     if (words.empty()) displayPlot(*currentPlot());
     for (const std::string& word : words) {
-        const VectorChain vectors = vec_fetch(word_unquote(word));
-        if (vectors.empty()) printErr("Error: no such vector as %s.\n", word);
-        for (const VectorRef& vector : vectors) pager_write(vec_statusline(*vector));
+        for (const VectorRef& vector : fetchOrReport(word)) pager_write(vec_statusline(*vector));
     }
 }
 

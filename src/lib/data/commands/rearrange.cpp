@@ -12,12 +12,6 @@
 namespace zarel {
 namespace {
 
-VectorChain fetchOrReport(const std::string& word) {
-    VectorChain found = vec_fetch(word_unquote(word));
-    if (found.empty()) printErr("Error: no such vector as %s.\n", word);
-    return found;
-}
-
 // The element that each vector has at the index, or 0 where it is too short.
 Samples crossSection(const VectorChain& vectors, std::size_t index) {
     const auto element = [&](std::size_t i) { return index < vectors[i]->length() ? vectors[i]->data.at(index) : 0; };
