@@ -27,11 +27,6 @@ struct Page {
 
 Page page;
 
-int sizeFrom(std::string_view variable, int smallest, int fallback) {
-    const int size = cp_getvar<int>(variable).value_or(0);
-    return size < smallest ? fallback : size;
-}
-
 // Moves the position past the character. True when that fills the page.
 bool advance(char c) {
     switch (c) {
@@ -75,8 +70,8 @@ void pager_start() {
     page = {};
     if (runMode.batch || !runMode.interactive || cp_getflag("nomoremode") || !atTerminal()) return;
     page = {.flow = Flow::Paged,
-            .width = sizeFrom("width", 1, defaultPageWidth),
-            .height = sizeFrom("height", promptLines + 1, defaultScreenHeight) - promptLines};
+            .width = settingAtLeast("width", 1, defaultPageWidth),
+            .height = settingAtLeast("height", promptLines + 1, defaultScreenHeight) - promptLines};
 }
 
 int pageWidth() {

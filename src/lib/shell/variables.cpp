@@ -117,6 +117,11 @@ std::optional<ShellList> cp_getvar(std::string_view name) {
     return list ? std::optional(*list) : std::nullopt;
 }
 
+int settingAtLeast(std::string_view name, int least, int fallback) {
+    const int value = cp_getvar<int>(name).value_or(fallback);
+    return value < least ? fallback : value;
+}
+
 bool cp_getflag(std::string_view name) {
     return std::get_if<bool>(findVariable(name)) != nullptr;
 }

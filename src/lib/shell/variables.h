@@ -25,6 +25,9 @@ const ShellValue* findVariable(std::string_view name);
 template <class T>
 std::optional<T> cp_getvar(std::string_view name);
 
+// The variable as an int; the fallback while it is unset, does not convert, or is less than the least value.
+int settingAtLeast(std::string_view name, int least, int fallback);
+
 // An integer, or a real truncated toward zero and held within the range of an int; none for the other types.
 std::optional<int> integerOf(const ShellValue& value);
 

@@ -22,11 +22,6 @@ constexpr int cellMargin = 5;  // the characters of a table cell beside its digi
 // The fraction of a period by which the scale may be short: a run of exactly one period can be, by rounding.
 constexpr double periodSlack = 1e-6;
 
-int settingAtLeast(std::string_view name, int least, int fallback) {
-    const int value = cp_getvar<int>(name).value_or(fallback);
-    return value < least ? fallback : value;
-}
-
 struct FourierSetup {
     double fundamental;  // Hz
     std::span<const double> time;
