@@ -6,8 +6,6 @@
 namespace zarel {
 namespace {
 
-using enum ParamFlags;
-
 constexpr auto instanceParams = mosInstanceTable<78>({
     .keywords =
         "l w ad as pd ps nrd nrs off icvds icvgs icvbs temp ic sens_l sens_w id is ig ib ibd ibs vgs vds vbs vbd "
@@ -30,25 +28,7 @@ constexpr std::array modelParams{
 
 }  // namespace
 
-constinit const DeviceType mos1Type{
-    .name = "Mos1",
-    .description = "Level 1 MOSfet model with Meyer capacitance model",
-    .terminalNames = mosTerminalNames,
-    .instanceParams = instanceParams,
-    .modelParams = modelParams,
-    .listedByDefault = true,
-    .records = recordsOf<Mos1Instance>,
-    .prepare = MOSprepare<Mos1Instance>,
-    .preparePz = MOSpreparePz,
-    .updateTemp = MOSupdateTemp<Mos1Instance>,
-    .takeIc = MOStakeIc,
-    .loadMatrix = MOS1loadMatrix,
-    .convCheck = MOSconvCheck,
-    .truncError = MOStruncError,
-    .loadAc = loadAcFromPz<MOSloadPz>,
-    .loadPz = MOSloadPz,
-    .loadDisto = MOS1loadDisto,
-    .evalNoise = MOSevalNoise,
-};
+constinit const DeviceType mos1Type =
+    mosfetType<Mos1Instance>("Mos1", "Level 1 MOSfet model with Meyer capacitance model", instanceParams, modelParams);
 
 }  // namespace zarel

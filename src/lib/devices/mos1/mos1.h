@@ -15,9 +15,6 @@ struct Mos1Instance : MosInstance {
 void deriveModel(Mos1Model& model);
 void deriveInstance(const Mos1Model& model, Mos1Instance& mos);
 
-ErrorCode MOS1loadMatrix(ModelList& models, SimCircuit& ckt);
-void MOS1loadDisto(ModelList& models, SimCircuit& ckt, DistoTerms& terms);
-
 extern const DeviceType mos1Type;
 
 }  // namespace zarel

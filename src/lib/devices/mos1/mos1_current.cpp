@@ -26,12 +26,7 @@ Channel<Number> drainCurrent(const Mos1Model& model, const Mos1Instance& mos, co
     return {.ids = ids, .von = von.value, .vdsat = overdrive.value};
 }
 
-ErrorCode MOS1loadMatrix(ModelList& models, SimCircuit& ckt) {
-    return MOSloadMatrix<Mos1Instance>(models, ckt);
-}
-
-void MOS1loadDisto(ModelList& models, SimCircuit& ckt, DistoTerms& terms) {
-    MOSloadDisto<Mos1Instance>(models, ckt, terms);
-}
+template ErrorCode MOSloadMatrix<Mos1Instance>(ModelList& models, SimCircuit& ckt);
+template void MOSloadDisto<Mos1Instance>(ModelList& models, SimCircuit& ckt, DistoTerms& terms);
 
 }  // namespace zarel

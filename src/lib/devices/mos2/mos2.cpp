@@ -66,25 +66,7 @@ constexpr std::array modelParams{
 
 }  // namespace
 
-constinit const DeviceType mos2Type{
-    .name = "Mos2",
-    .description = "Level 2 MOSfet model with Meyer capacitance model",
-    .terminalNames = mosTerminalNames,
-    .instanceParams = instanceParams,
-    .modelParams = modelParams,
-    .listedByDefault = true,
-    .records = recordsOf<Mos2Instance>,
-    .prepare = MOSprepare<Mos2Instance>,
-    .preparePz = MOSpreparePz,
-    .updateTemp = MOSupdateTemp<Mos2Instance>,
-    .takeIc = MOStakeIc,
-    .loadMatrix = MOS2loadMatrix,
-    .convCheck = MOSconvCheck,
-    .truncError = MOStruncError,
-    .loadAc = loadAcFromPz<MOSloadPz>,
-    .loadPz = MOSloadPz,
-    .loadDisto = MOS2loadDisto,
-    .evalNoise = MOSevalNoise,
-};
+constinit const DeviceType mos2Type =
+    mosfetType<Mos2Instance>("Mos2", "Level 2 MOSfet model with Meyer capacitance model", instanceParams, modelParams);
 
 }  // namespace zarel

@@ -31,9 +31,6 @@ struct Mos2Instance : MosInstance {
 void deriveModel(Mos2Model& model);
 void deriveInstance(const Mos2Model& model, Mos2Instance& mos);
 
-ErrorCode MOS2loadMatrix(ModelList& models, SimCircuit& ckt);
-void MOS2loadDisto(ModelList& models, SimCircuit& ckt, DistoTerms& terms);
-
 extern const DeviceType mos2Type;
 
 }  // namespace zarel

@@ -162,12 +162,7 @@ Channel<Number> drainCurrent(const Mos2Model& model, const Mos2Instance& mos, co
     return {.ids = ids, .von = t.von.value, .vdsat = vdsat.value};
 }
 
-ErrorCode MOS2loadMatrix(ModelList& models, SimCircuit& ckt) {
-    return MOSloadMatrix<Mos2Instance>(models, ckt);
-}
-
-void MOS2loadDisto(ModelList& models, SimCircuit& ckt, DistoTerms& terms) {
-    MOSloadDisto<Mos2Instance>(models, ckt, terms);
-}
+template ErrorCode MOSloadMatrix<Mos2Instance>(ModelList& models, SimCircuit& ckt);
+template void MOSloadDisto<Mos2Instance>(ModelList& models, SimCircuit& ckt, DistoTerms& terms);
 
 }  // namespace zarel

@@ -88,25 +88,7 @@ constexpr std::array modelParams{
 
 }  // namespace
 
-constinit const DeviceType mos3Type{
-    .name = "Mos3",
-    .description = "Level 3 MOSfet model with Meyer capacitance model",
-    .terminalNames = mosTerminalNames,
-    .instanceParams = instanceParams,
-    .modelParams = modelParams,
-    .listedByDefault = true,
-    .records = recordsOf<Mos3Instance>,
-    .prepare = MOSprepare<Mos3Instance>,
-    .preparePz = MOSpreparePz,
-    .updateTemp = MOSupdateTemp<Mos3Instance>,
-    .takeIc = MOStakeIc,
-    .loadMatrix = MOS3loadMatrix,
-    .convCheck = MOSconvCheck,
-    .truncError = MOStruncError,
-    .loadAc = loadAcFromPz<MOSloadPz>,
-    .loadPz = MOSloadPz,
-    .loadDisto = MOS3loadDisto,
-    .evalNoise = MOSevalNoise,
-};
+constinit const DeviceType mos3Type =
+    mosfetType<Mos3Instance>("Mos3", "Level 3 MOSfet model with Meyer capacitance model", instanceParams, modelParams);
 
 }  // namespace zarel

@@ -30,9 +30,6 @@ struct Mos3Instance : MosInstance {
 void deriveModel(Mos3Model& model);
 void deriveInstance(const Mos3Model& model, Mos3Instance& mos);
 
-ErrorCode MOS3loadMatrix(ModelList& models, SimCircuit& ckt);
-void MOS3loadDisto(ModelList& models, SimCircuit& ckt, DistoTerms& terms);
-
 extern const DeviceType mos3Type;
 
 }  // namespace zarel

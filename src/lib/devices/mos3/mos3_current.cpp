@@ -104,12 +104,7 @@ Channel<Number> drainCurrent(const Mos3Model& model, const Mos3Instance& mos, co
     return {.ids = ids, .von = von.value, .vdsat = vdsat.value};
 }
 
-ErrorCode MOS3loadMatrix(ModelList& models, SimCircuit& ckt) {
-    return MOSloadMatrix<Mos3Instance>(models, ckt);
-}
-
-void MOS3loadDisto(ModelList& models, SimCircuit& ckt, DistoTerms& terms) {
-    MOSloadDisto<Mos3Instance>(models, ckt, terms);
-}
+template ErrorCode MOSloadMatrix<Mos3Instance>(ModelList& models, SimCircuit& ckt);
+template void MOSloadDisto<Mos3Instance>(ModelList& models, SimCircuit& ckt, DistoTerms& terms);
 
 }  // namespace zarel

@@ -64,20 +64,7 @@ constexpr std::array modelParams{
 
 }  // namespace
 
-constinit const DeviceType mos6Type{
-    .name = "Mos6",
-    .description = "Level 6 MOSfet model with Meyer capacitance model",
-    .terminalNames = mosTerminalNames,
-    .instanceParams = instanceParams,
-    .modelParams = modelParams,
-    .listedByDefault = true,
-    .records = recordsOf<Mos6Instance>,
-    .prepare = MOSprepare<Mos6Instance>,
-    .updateTemp = MOSupdateTemp<Mos6Instance>,
-    .takeIc = MOStakeIc,
-    .loadMatrix = MOS6loadMatrix,
-    .convCheck = MOSconvCheck,
-    .truncError = MOStruncError,
-};
+constinit const DeviceType mos6Type =
+    mosfetType<Mos6Instance>("Mos6", "Level 6 MOSfet model with Meyer capacitance model", instanceParams, modelParams);
 
 }  // namespace zarel

@@ -23,13 +23,11 @@ struct Mos6Model : MosModel {
 
 struct Mos6Instance : MosInstance {
     using Model = Mos6Model;
-    static constexpr MosLevel level{};
+    static constexpr MosLevel level{.smallSignal = false};
 };
 
 void deriveModel(Mos6Model& model);
 void deriveInstance(const Mos6Model& model, Mos6Instance& mos);
-
-ErrorCode MOS6loadMatrix(ModelList& models, SimCircuit& ckt);
 
 extern const DeviceType mos6Type;
 

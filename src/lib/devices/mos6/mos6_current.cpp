@@ -35,8 +35,6 @@ Channel<Number> drainCurrent(const Mos6Model& model, const Mos6Instance& mos, co
     return {.ids = ids, .von = von.value, .vdsat = vdsat.value};
 }
 
-ErrorCode MOS6loadMatrix(ModelList& models, SimCircuit& ckt) {
-    return MOSloadMatrix<Mos6Instance>(models, ckt);
-}
+template ErrorCode MOSloadMatrix<Mos6Instance>(ModelList& models, SimCircuit& ckt);
 
 }  // namespace zarel

@@ -33,6 +33,7 @@ struct MosLevel {
     bool alwaysHasOxide = false;  // otherwise a card without `tox` has no gate capacitance and derives nothing
     NoChannel noChannel = NoChannel::WarnOfModel;  // what an effective length of 0 or less leads to
     std::string_view lowDoping = "Nsub < Ni";      // the complaint
+    bool smallSignal = true;  // otherwise the level takes no part in the AC, pole-zero, noise and distortion analyses
 };
 
 struct MosModel : MosDeviceModel {
@@ -167,6 +168,12 @@ ErrorCode MOSupdateTemp(ModelList& models, SimCircuit& ckt) {
     }
     return Ok;
 }
+
+// Defined in mosfet_load.h, and instantiated beside the level's current.
+template <class Instance>
+ErrorCode MOSloadMatrix(ModelList& models, SimCircuit& ckt);
+template <class Instance>
+void MOSloadDisto(ModelList& models, SimCircuit& ckt, DistoTerms& terms);
 
 // The junction charges do not limit the time step.
 inline constexpr auto MOStruncError = truncErrorOfCharges<MosInstance::Qgs, MosInstance::Qgd, MosInstance::Qgb>;

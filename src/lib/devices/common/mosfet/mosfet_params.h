@@ -220,6 +220,35 @@ consteval std::array<ParamInfo, Size> mosInstanceTable(const MosInstanceLayout& 
     return table;
 }
 
+// The type record of a level.
+template <class Instance>
+constexpr DeviceType mosfetType(std::string_view name, std::string_view description, ParamTable instanceParams,
+                                ParamTable modelParams) {
+    DeviceType type{
+        .name = name,
+        .description = description,
+        .terminalNames = mosTerminalNames,
+        .instanceParams = instanceParams,
+        .modelParams = modelParams,
+        .listedByDefault = true,
+        .records = recordsOf<Instance>,
+        .prepare = MOSprepare<Instance>,
+        .updateTemp = MOSupdateTemp<Instance>,
+        .takeIc = MOStakeIc,
+        .loadMatrix = MOSloadMatrix<Instance>,
+        .convCheck = MOSconvCheck,
+        .truncError = MOStruncError,
+    };
+    if constexpr (Instance::level.smallSignal) {
+        type.preparePz = MOSpreparePz;
+        type.loadAc = loadAcFromPz<MOSloadPz>;
+        type.loadPz = MOSloadPz;
+        type.loadDisto = MOSloadDisto<Instance>;
+        type.evalNoise = MOSevalNoise;
+    }
+    return type;
+}
+
 // A shared model parameter under the level's id.
 consteval ParamInfo mosRow(std::string_view keyword, int id, ParamFlags moreFlags = ParamFlags::None) {
     ParamInfo row = mosfet::rowNamed(mosfet::modelRows, keyword);
