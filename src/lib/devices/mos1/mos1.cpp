@@ -16,15 +16,11 @@ constexpr auto instanceParams = mosInstanceTable<78>({
     .unlisted = "ibs ibd gbd gbs",
 });
 
-constexpr std::array modelParams{
-    mosRow("type", 133), mosRow("vto", 101),    mosRow("vt0", 101),  mosRow("kp", 102),   mosRow("gamma", 103),
-    mosRow("phi", 104),  mosRow("lambda", 105), mosRow("rd", 106),   mosRow("rs", 107),   mosRow("cbd", 108),
-    mosRow("cbs", 109),  mosRow("is", 110),     mosRow("pb", 111),   mosRow("cgso", 112), mosRow("cgdo", 113),
-    mosRow("cgbo", 114), mosRow("rsh", 122),    mosRow("cj", 115),   mosRow("mj", 116),   mosRow("cjsw", 117),
-    mosRow("mjsw", 118), mosRow("js", 119),     mosRow("tox", 120),  mosRow("ld", 121),   mosRow("u0", 123),
-    mosRow("uo", 123),   mosRow("fc", 124),     mosRow("nmos", 128), mosRow("pmos", 129), mosRow("nsub", 125),
-    mosRow("tpg", 126),  mosRow("nss", 127),    mosRow("tnom", 130), mosRow("kf", 131),   mosRow("af", 132),
-};
+constexpr auto modelParams = mosModelTable<35>({
+    .ids = "type 133 vto 101 vt0 101 kp 102 gamma 103 phi 104 lambda 105 rd 106 rs 107 cbd 108 cbs 109 is 110 "
+           "pb 111 cgso 112 cgdo 113 cgbo 114 rsh 122 cj 115 mj 116 cjsw 117 mjsw 118 js 119 tox 120 ld 121 "
+           "u0 123 uo 123 fc 124 nmos 128 pmos 129 nsub 125 tpg 126 nss 127 tnom 130 kf 131 af 132",
+});
 
 }  // namespace
 

@@ -19,50 +19,22 @@ constexpr auto instanceParams = mosInstanceTable<79>({
     .denseIds = true,
 });
 
-constexpr std::array modelParams{
-    mosRow("type", 141),
-    mosRow("vto", 101),
-    mosRow("vt0", 101),
-    mosRow("kp", 102),
-    mosRow("gamma", 103),
-    mosRow("phi", 104),
-    mosRow("lambda", 105),
-    mosRow("rd", 106),
-    mosRow("rs", 107),
-    mosRow("cbd", 108),
-    mosRow("cbs", 109),
-    mosRow("is", 110),
-    mosRow("pb", 111),
-    mosRow("cgso", 112),
-    mosRow("cgdo", 113),
-    mosRow("cgbo", 114),
-    mosRow("rsh", 122),
-    mosRow("cj", 115),
-    mosRow("mj", 116),
-    mosRow("cjsw", 117),
-    mosRow("mjsw", 118),
-    mosRow("js", 119),
-    mosRow("tox", 120),
-    mosRow("ld", 121),
-    mosRow("u0", 123),
-    mosRow("uo", 123),
-    mosRow("fc", 124),
-    mosRow("nmos", 135),
-    mosRow("pmos", 136),
-    mosRow("nsub", 125),
-    mosRow("tpg", 126),
-    mosRow("nss", 127),
-    field<&Mos2Model::delta>("delta", 129, SetAsk),
-    field<&Mos2Model::uexp>("uexp", 130, SetAsk),
-    field<&Mos2Model::ucrit>("ucrit", 134, SetAsk),
-    field<&Mos2Model::vmax>("vmax", 131, SetAsk),
-    field<&Mos2Model::xj>("xj", 132, SetAsk),
-    field<&Mos2Model::neff>("neff", 133, SetAsk),
-    field<&Mos2Model::nfs>("nfs", 128, SetAsk),
-    mosRow("tnom", 137, Unlisted),
-    mosRow("kf", 139),
-    mosRow("af", 140),
+constexpr std::array levelModelRows{
+    field<&Mos2Model::delta>("delta", 0, SetAsk),
+    field<&Mos2Model::uexp>("uexp", 0, SetAsk),
+    field<&Mos2Model::ucrit>("ucrit", 0, SetAsk),
+    field<&Mos2Model::neff>("neff", 0, SetAsk),
 };
+constexpr auto ownModelRows = joinRows(mosfet::shortChannelRows, levelModelRows);
+
+constexpr auto modelParams = mosModelTable<42>({
+    .ownRows = ownModelRows,
+    .ids = "type 141 vto 101 vt0 101 kp 102 gamma 103 phi 104 lambda 105 rd 106 rs 107 cbd 108 cbs 109 is 110 "
+           "pb 111 cgso 112 cgdo 113 cgbo 114 rsh 122 cj 115 mj 116 cjsw 117 mjsw 118 js 119 tox 120 ld 121 "
+           "u0 123 uo 123 fc 124 nmos 135 pmos 136 nsub 125 tpg 126 nss 127 delta 129 uexp 130 ucrit 134 "
+           "vmax 131 xj 132 neff 133 nfs 128 tnom 137 kf 139 af 140",
+    .unlisted = "tnom",
+});
 
 }  // namespace
 

@@ -39,52 +39,25 @@ constexpr auto instanceParams = mosInstanceTable<79>({
     .ids = "sens_w_dc 75 sens_l_dc 76",
 });
 
-constexpr std::array modelParams{
-    mosRow("type", 144),
-    mosRow("nmos", 133),
-    mosRow("pmos", 134),
-    mosRow("vto", 101),
-    mosRow("vt0", 101),
-    mosRow("kp", 102),
-    mosRow("gamma", 103),
-    mosRow("phi", 104),
-    mosRow("rd", 105),
-    mosRow("rs", 106),
-    mosRow("cbd", 107),
-    mosRow("cbs", 108),
-    mosRow("is", 109),
-    mosRow("pb", 110),
-    mosRow("cgso", 111),
-    mosRow("cgdo", 112),
-    mosRow("cgbo", 113),
-    mosRow("rsh", 114),
-    mosRow("cj", 115),
-    mosRow("mj", 116),
-    mosRow("cjsw", 117),
-    mosRow("mjsw", 118),
-    mosRow("js", 119, Unlisted),
-    mosRow("tox", 120),
-    mosRow("ld", 121),
-    mosRow("u0", 122),
-    mosRow("uo", 122),
-    mosRow("fc", 123),
-    mosRow("nsub", 124),
-    mosRow("tpg", 125),
-    mosRow("nss", 126),
-    field<&Mos3Model::vmax>("vmax", 131, SetAsk),
-    field<&Mos3Model::xj>("xj", 135, SetAsk),
-    field<&Mos3Model::nfs>("nfs", 129, SetAsk),
-    computed<xdOf>("xd", 138, SetAsk),
-    computed<alphaOf>("alpha", 139, SetAsk),
-    field<&Mos3Model::eta>("eta", 127, SetAsk),
-    ruled<setDelta, narrowFactorOf>("delta", 128, SetAsk),
-    computed<deltaOf>("input_delta", 140, SetAsk | Alias),
-    field<&Mos3Model::theta>("theta", 130, SetAsk),
-    field<&Mos3Model::kappa>("kappa", 132, SetAsk),
-    mosRow("tnom", 141, Unlisted),
-    mosRow("kf", 142),
-    mosRow("af", 143),
+constexpr std::array levelModelRows{
+    computed<xdOf>("xd", 0, SetAsk),
+    computed<alphaOf>("alpha", 0, SetAsk),
+    field<&Mos3Model::eta>("eta", 0, SetAsk),
+    ruled<setDelta, narrowFactorOf>("delta", 0, SetAsk),
+    computed<deltaOf>("input_delta", 0, SetAsk | Alias),
+    field<&Mos3Model::theta>("theta", 0, SetAsk),
+    field<&Mos3Model::kappa>("kappa", 0, SetAsk),
 };
+constexpr auto ownModelRows = joinRows(mosfet::shortChannelRows, levelModelRows);
+
+constexpr auto modelParams = mosModelTable<44>({
+    .ownRows = ownModelRows,
+    .ids = "type 144 nmos 133 pmos 134 vto 101 vt0 101 kp 102 gamma 103 phi 104 rd 105 rs 106 cbd 107 cbs 108 "
+           "is 109 pb 110 cgso 111 cgdo 112 cgbo 113 rsh 114 cj 115 mj 116 cjsw 117 mjsw 118 js 119 tox 120 "
+           "ld 121 u0 122 uo 122 fc 123 nsub 124 tpg 125 nss 126 vmax 131 xj 135 nfs 129 xd 138 alpha 139 "
+           "eta 127 delta 128 input_delta 140 theta 130 kappa 132 tnom 141 kf 142 af 143",
+    .unlisted = "js tnom",
+});
 
 }  // namespace
 

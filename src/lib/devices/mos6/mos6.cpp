@@ -17,50 +17,21 @@ constexpr auto instanceParams = mosInstanceTable<78>({
         "sens_w_dc sens_w_real sens_w_imag sens_w_mag sens_w_ph sens_w_cplx",
 });
 
-constexpr std::array modelParams{
-    mosRow("type", 140),
-    mosRow("vto", 101),
-    mosRow("vt0", 101),
-    field<&Mos6Model::kv>("kv", 102, SetAsk),
-    field<&Mos6Model::nv>("nv", 103, SetAsk),
-    field<&Mos6Model::kc>("kc", 104, SetAsk),
-    field<&Mos6Model::nc>("nc", 105, SetAsk),
-    field<&Mos6Model::nvth>("nvth", 106, SetAsk),
-    field<&Mos6Model::ps>("ps", 107, SetAsk),
-    mosRow("gamma", 108),
-    field<&Mos6Model::gamma1>("gamma1", 109, SetAsk),
-    field<&Mos6Model::sigma>("sigma", 110, SetAsk),
-    mosRow("phi", 111),
-    mosRow("lambda", 112),
-    field<&Mos6Model::lambda0>("lambda0", 113, SetAsk),
-    field<&Mos6Model::lambda1>("lambda1", 114, SetAsk),
-    mosRow("rd", 115),
-    mosRow("rs", 116),
-    mosRow("cbd", 117),
-    mosRow("cbs", 118),
-    mosRow("is", 119),
-    mosRow("pb", 120),
-    mosRow("cgso", 121),
-    mosRow("cgdo", 122),
-    mosRow("cgbo", 123),
-    mosRow("rsh", 131),
-    mosRow("cj", 124),
-    mosRow("mj", 125),
-    mosRow("cjsw", 126),
-    mosRow("mjsw", 127),
-    mosRow("js", 128),
-    mosRow("ld", 130),
-    mosRow("tox", 129),
-    mosRow("u0", 132),
-    mosRow("uo", 132),
-    mosRow("fc", 133),
-    mosRow("nmos", 137),
-    mosRow("pmos", 138),
-    mosRow("tpg", 135),
-    mosRow("nsub", 134),
-    mosRow("nss", 136),
-    mosRow("tnom", 139),
+constexpr std::array ownModelRows{
+    field<&Mos6Model::kv>("kv", 0, SetAsk),           field<&Mos6Model::nv>("nv", 0, SetAsk),
+    field<&Mos6Model::kc>("kc", 0, SetAsk),           field<&Mos6Model::nc>("nc", 0, SetAsk),
+    field<&Mos6Model::nvth>("nvth", 0, SetAsk),       field<&Mos6Model::ps>("ps", 0, SetAsk),
+    field<&Mos6Model::gamma1>("gamma1", 0, SetAsk),   field<&Mos6Model::sigma>("sigma", 0, SetAsk),
+    field<&Mos6Model::lambda0>("lambda0", 0, SetAsk), field<&Mos6Model::lambda1>("lambda1", 0, SetAsk),
 };
+
+constexpr auto modelParams = mosModelTable<42>({
+    .ownRows = ownModelRows,
+    .ids = "type 140 vto 101 vt0 101 kv 102 nv 103 kc 104 nc 105 nvth 106 ps 107 gamma 108 gamma1 109 sigma 110 "
+           "phi 111 lambda 112 lambda0 113 lambda1 114 rd 115 rs 116 cbd 117 cbs 118 is 119 pb 120 cgso 121 "
+           "cgdo 122 cgbo 123 rsh 131 cj 124 mj 125 cjsw 126 mjsw 127 js 128 ld 130 tox 129 u0 132 uo 132 fc 133 "
+           "nmos 137 pmos 138 tpg 135 nsub 134 nss 136 tnom 139",
+});
 
 }  // namespace
 

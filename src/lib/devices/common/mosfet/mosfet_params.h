@@ -136,6 +136,13 @@ inline constexpr std::array modelRows{
     field<&MosModel::af>("af", 0, SetAsk),
 };
 
+// Those of levels 2 and 3.
+inline constexpr std::array shortChannelRows{
+    field<&ShortChannelMosModel::vmax>("vmax", 0, SetAsk),
+    field<&ShortChannelMosModel::xj>("xj", 0, SetAsk),
+    field<&ShortChannelMosModel::nfs>("nfs", 0, SetAsk),
+};
+
 // A keyword that is not among the rows stops the compilation.
 consteval const ParamInfo& rowNamed(ParamTable rows, std::string_view keyword) {
     for (const ParamInfo& row : rows) {
@@ -193,6 +200,7 @@ constexpr int denseId(int id) {
 
 }  // namespace mosfet
 
+// How a level orders, numbers and lists its instance parameters.
 struct MosInstanceLayout {
     std::string_view keywords;  // in the order of the table
     std::string_view unlisted;  // those that only this level leaves out of its listings
@@ -249,12 +257,27 @@ constexpr DeviceType mosfetType(std::string_view name, std::string_view descript
     return type;
 }
 
-// A shared model parameter under the level's id.
-consteval ParamInfo mosRow(std::string_view keyword, int id, ParamFlags moreFlags = ParamFlags::None) {
-    ParamInfo row = mosfet::rowNamed(mosfet::modelRows, keyword);
-    row.id = id;
-    row.flags |= moreFlags;
-    return row;
+// How a level orders and numbers its model parameters.
+struct MosModelLayout {
+    ParamTable ownRows;         // of the parameters that only this level has, with the id 0
+    std::string_view ids;       // the keywords in the order of the table, each followed by its id
+    std::string_view unlisted;  // those that this level leaves out of its listings
+};
+
+template <std::size_t Size>
+consteval std::array<ParamInfo, Size> mosModelTable(const MosModelLayout& layout) {
+    using namespace mosfet;
+    std::array<ParamInfo, Size> table{};
+    std::string_view ids = layout.ids;
+    for (ParamInfo& row : table) {
+        const std::string_view keyword = takeWord(ids);
+        const auto isOwn = [&](const ParamInfo& own) { return own.keyword == keyword; };
+        row = rowNamed(std::ranges::any_of(layout.ownRows, isOwn) ? layout.ownRows : ParamTable(modelRows), keyword);
+        row.id = takeNumber(ids);
+        if (isAmong(keyword, layout.unlisted)) row.flags |= Unlisted;
+    }
+    if (!ids.empty()) throw std::logic_error("more keywords than rows");
+    return table;
 }
 
 }  // namespace zarel
