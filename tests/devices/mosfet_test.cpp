@@ -586,6 +586,33 @@ TEST(Mosfet, DistortsThroughItsGateCapacitance) {
     }
 }
 
+// A doping below the intrinsic density, or lateral diffusion that leaves no channel: what each level makes of it.
+TEST(Mosfet, TellsOfCardsWithoutAChannel) {
+    const struct {
+        int level;
+        std::string_view card;
+        ErrorCode code;
+        std::string_view messages;
+    } cases[] = {
+        {1, "tox=25n nsub=1e10", BadParam, "Fatal error: k: Nsub < Ni\n"},
+        {3, "tox=25n nsub=1e10", BadParam, "Fatal error: k: Nsub < Ni \n"},
+        {1, "nsub=1e10", Ok, ""},  // without an oxide nothing follows from the doping
+        {1, "ld=0.6u", Ok, "Warning: k: effective channel length less than zero\n"},
+        {2, "ld=0.6u", Ok, "Warning: m1: effective channel length less than zero\n"},
+        {3, "ld=0.6u", BadParam, "Fatal error: m1: effective channel length less than zero\n"},
+        {6, "ld=0.6u", Ok, "Warning: k: effective channel length less than zero\n"},
+    };
+    for (const auto& [level, card, code, messages] : cases) {
+        TestCircuit circuit(
+            txt_format("vd d 0 1\nvg g 0 2\nm1 d g 0 0 k l=1u w=10u\n.model k nmos level=%d %s\n.op", level, card));
+        for (int run = 0; run < 2; ++run) {  // the refused doping stays refused
+            const DeckResult result = circuit.run();
+            EXPECT_EQ(result.code, code) << level << " " << card;
+            EXPECT_EQ(result.messages, messages) << level << " " << card;
+        }
+    }
+}
+
 // The published ids of the instance parameters that the levels number apart, and the flags that only one level has.
 TEST(Mosfet, NumbersItsParametersLevelByLevel) {
     constexpr std::string_view keywords[] = {"temp",        "dnode",     "cqbs",      "sens_l_real",
