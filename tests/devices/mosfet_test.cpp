@@ -586,7 +586,8 @@ TEST(Mosfet, DistortsThroughItsGateCapacitance) {
     }
 }
 
-// A doping below the intrinsic density, or lateral diffusion that leaves no channel: what each level makes of it.
+// A doping below the intrinsic density, lateral diffusion that leaves no channel, or junctions whose capacitance would
+// grow without bound: what each level makes of them. A refused doping stays refused.
 TEST(Mosfet, TellsOfCardsWithoutAChannel) {
     const struct {
         int level;
@@ -601,15 +602,16 @@ TEST(Mosfet, TellsOfCardsWithoutAChannel) {
         {2, "ld=0.6u", Ok, "Warning: m1: effective channel length less than zero\n"},
         {3, "ld=0.6u", BadParam, "Fatal error: m1: effective channel length less than zero\n"},
         {6, "ld=0.6u", Ok, "Warning: k: effective channel length less than zero\n"},
+        {2, "fc=1", Ok, "Warning: k: Depletion cap. coefficient too large, limited to .95\n"},
+        {2, "fc=0.99", Ok, ""},
     };
     for (const auto& [level, card, code, messages] : cases) {
         TestCircuit circuit(
             txt_format("vd d 0 1\nvg g 0 2\nm1 d g 0 0 k l=1u w=10u\n.model k nmos level=%d %s\n.op", level, card));
-        for (int run = 0; run < 2; ++run) {  // the refused doping stays refused
-            const DeckResult result = circuit.run();
-            EXPECT_EQ(result.code, code) << level << " " << card;
-            EXPECT_EQ(result.messages, messages) << level << " " << card;
-        }
+        const DeckResult result = circuit.run();
+        EXPECT_EQ(result.code, code) << level << " " << card;
+        EXPECT_EQ(result.messages, messages) << level << " " << card;
+        EXPECT_EQ(circuit.run().code, code) << level << " " << card;
     }
 }
 

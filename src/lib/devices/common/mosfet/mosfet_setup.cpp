@@ -91,10 +91,12 @@ ErrorCode prepareMosfets(const MosLevel& level, SparseMatrix& matrix, ModelList&
 }
 
 ErrorCode completeModel(const MosLevel& level, MosModel& model, const SimCircuit& ckt) {
+    // From fc = 1 on the depletion charge has no linear continuation.
+    constexpr double largestFc = 0.95;
     model.tnom.defaultTo(ckt.tnom);
     if (model.fc >= 1) {
         report(Severity::Warning, "%s: Depletion cap. coefficient too large, limited to .95", model.name);
-        model.fc.set(0.95);
+        model.fc.set(largestFc);
     }
 
     if (level.alwaysHasOxide && model.tox == 0) model.tox = {defaultTox};
