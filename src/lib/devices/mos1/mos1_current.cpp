@@ -5,8 +5,7 @@
 namespace zarel {
 
 void deriveModel(Mos1Model& model) {
-    if (model.cox != 0 && !model.kp.given) model.u0.defaultTo(defaultMobility);
-    model.kp.defaultTo(model.cox != 0 ? model.u0 * squareCentimetre * model.cox : defaultKp);
+    deriveTransconductance(model, model.kp, defaultKp);
 }
 
 void deriveInstance(const Mos1Model& model, Mos1Instance& mos) {

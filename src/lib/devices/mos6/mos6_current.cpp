@@ -5,8 +5,7 @@
 namespace zarel {
 
 void deriveModel(Mos6Model& model) {
-    if (model.cox != 0 && !model.kc.given) model.u0.defaultTo(defaultMobility);
-    model.kc.defaultTo(model.cox != 0 ? model.u0 * squareCentimetre * model.cox / 2 : Mos6Model::defaultKc);
+    deriveTransconductance(model, model.kc, Mos6Model::defaultKc, 0.5);
     model.lambda0.defaultTo(model.lambda);
 }
 

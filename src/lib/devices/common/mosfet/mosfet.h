@@ -148,6 +148,10 @@ ErrorCode completeModel(const MosLevel& level, MosModel& model, const SimCircuit
 ErrorCode updateInstance(const MosLevel& level, const MosModel& model, MosInstance& mos, const SimCircuit& ckt);
 void deriveShortChannelModel(ShortChannelMosModel& model);
 
+// A transconductance parameter that the card leaves open follows from the mobility when the card gives an oxide, and is
+// the fallback otherwise. `share` is the part of u0 cox that it stands for.
+void deriveTransconductance(MosModel& model, Param<double>& transconductance, double fallback, double share = 1);
+
 // Sets the critical voltages of the junctions from a saturation current and its density.
 void setCriticalVoltages(MosInstance& mos, double is, double js);
 

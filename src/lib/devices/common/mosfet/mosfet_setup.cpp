@@ -145,6 +145,11 @@ void setCriticalVoltages(MosInstance& mos, double is, double js) {
     mos.sourceJunction.vcrit = criticalVoltage(mos.vt, saturationCurrent(mos, is, js, mos.as));
 }
 
+void deriveTransconductance(MosModel& model, Param<double>& transconductance, double fallback, double share) {
+    if (model.cox != 0 && !transconductance.given) model.u0.defaultTo(defaultMobility);
+    transconductance.defaultTo(model.cox != 0 ? model.u0 * squareCentimetre * model.cox * share : fallback);
+}
+
 void deriveShortChannelModel(ShortChannelMosModel& model) {
     model.u0.defaultTo(defaultMobility);
     model.kp.defaultTo(model.u0 * squareCentimetre * model.cox);
