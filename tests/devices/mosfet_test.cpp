@@ -323,6 +323,25 @@ TEST(Mosfet, AmplifiesWithItsPoleAndZero) {
         }
     }
 
+    // The pole-zero matrix keeps the series resistances: those of the card act as resistors outside would.
+    for (const int level : {1, 2, 3}) {
+        for (const int polarity : {1, -1}) {
+            const std::string card = withLevel(squareLaw, level);
+            std::string outside = amplifier({card, 1}, {polarity, false});
+            outside.replace(outside.find("m1 d g 0 "), 9, "m1 di g si ");
+            outside += "rdi d di 300\nrsi si 0 200\n.pz g 0 d 0 vol pz";
+            const DeckResult expected = runDeck(outside);
+            const DeckResult inside =
+                runDeck(amplifier({card + " rd=300 rs=200", 1}, {polarity, false}) + ".pz g 0 d 0 vol pz");
+            ASSERT_TRUE(ranCleanly(expected));
+            ASSERT_TRUE(ranCleanly(inside));
+            for (const std::string_view root : {"pole(1)", "pole(2)", "zero(1)", "zero(2)"}) {
+                EXPECT_TRUE(isNear(inside, inside.complexValue(root), expected.complexValue(root), {1e-9}))
+                    << root << ", level " << level;
+            }
+        }
+    }
+
     // A pole-zero analysis leaves the operating point to the transfer function that follows.
     for (const Way& way : fourWays) {
         const std::string deck = amplifier(cardA, way) + ".tf v(d) vg\n";
