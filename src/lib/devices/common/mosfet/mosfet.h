@@ -7,7 +7,8 @@
 //     void deriveInstance(const Model&, Instance&);    `beta`, and the other constants of its current
 //     Channel<Number> drainCurrent(const Model&, const Instance&, const ChannelVoltages<Number>&, const SimOptions&);
 //
-// The operations are instantiated for each level, so that its current is inlined into the load.
+// The operations are instantiated for each level, so that its current is inlined into the load; the file that defines
+// the current instantiates the loads that evaluate it, and mosfetType makes the level's type record.
 #pragma once
 
 #include "devices/common/mosfet/mos_device.h"
@@ -173,7 +174,7 @@ ErrorCode MOSupdateTemp(ModelList& models, SimCircuit& ckt) {
     return Ok;
 }
 
-// Defined in mosfet_load.h, and instantiated beside the level's current.
+// Defined in mosfet_load.h.
 template <class Instance>
 ErrorCode MOSloadMatrix(ModelList& models, SimCircuit& ckt);
 template <class Instance>
