@@ -154,6 +154,12 @@ struct SimCircuit : SimOptions {
     // Makes the present point the last one. The oldest state vector, as it is, serves for the next point.
     void rotateStates() { std::rotate(states.begin(), states.end() - 1, states.end()); }
 
+    // Makes room for the points that an analysis looks back on: the present one and `depth` - 1 before it. The
+    // present point stays as it is.
+    void keepStates(int depth) {
+        if (std::ssize(states) < depth) states.resize(depth, std::vector<double>(stateCount));
+    }
+
     // Gives the instance its run of state slots.
     void takeStates(DeviceInstance& instance, int count) {
         instance.stateBase = stateCount;

@@ -14,9 +14,9 @@ void NUMfreeVectors(SimCircuit& ckt) {
     for (auto* vector : {&ckt.rhs, &ckt.rhsPrev, &ckt.irhs, &ckt.irhsPrev}) vector->clear();
 }
 
-// The truncation error of order k needs k + 2 points, and the first time step fills in a past for order 2.
+// Only the present point's: an analysis that looks back makes room for its past when it starts.
 void allocateStates(SimCircuit& ckt) {
-    ckt.states.assign(std::max(ckt.maxOrder, 2) + 2, std::vector<double>(ckt.stateCount));
+    ckt.states.assign(1, std::vector<double>(ckt.stateCount));
 }
 
 void findEmptyEquations(SimCircuit& ckt) {

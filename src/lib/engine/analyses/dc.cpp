@@ -86,6 +86,7 @@ ErrorCode start(SimCircuit& ckt, DcSweepJob& job) {
     job.pointsDone = 0;
 
     // The devices predict each point from the last two, as if the inner source's value were the time.
+    ckt.keepStates(3);
     ckt.time = 0;
     ckt.order = 1;
     ckt.delta = job.inner.step;

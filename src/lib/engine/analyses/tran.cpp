@@ -82,6 +82,8 @@ ErrorCode start(SimCircuit& ckt, TranJob& job) {
     if (const ErrorCode error = job.plot.open(ckt, job.name, "time", CKToutputNames(ckt), ValueKind::Real))
         return error;
 
+    // The truncation error of order k needs k + 2 points, and the first time step fills in a past for order 2.
+    ckt.keepStates(std::max(ckt.maxOrder, 2) + 2);
     if (const ErrorCode error = CKTsolveOp(ckt, Mode::TranOp)) return error;
     ++ckt.stats.tranpoints;
 

@@ -71,7 +71,8 @@ inline void addGateCharges(MosTangent& tangent, const MosInstance& mos, const Mo
     auto [cgs, cgd, cgb] = DEVmeyerCaps(forward.vgs, forward.vgd(), channel.von, channel.vdsat, mos.tPhi, mos.coxt);
     if (mos.mode < 0) std::swap(cgs, cgd);
 
-    const MosBias last = storedBias(ckt.state1(mos));
+    // Only a transient has a last time point.
+    const MosBias last = has(ckt.mode, Mode::Tran) ? storedBias(ckt.state1(mos)) : MosBias{};
     const auto add = [&](MosDevice::Terminal terminal, const GateCapacitor& capacitor) {
         tangent.addBranch(Gate, terminal, chargeGate(mos, capacitor, ckt), capacitor.voltage);
     };
