@@ -68,24 +68,14 @@ constexpr std::array modelParams{
 
 }  // namespace
 
-constinit const DeviceType jfetType{
+constinit const DeviceType jfetType = withFetOperations<JfetInstance>({
     .name = "JFET",
     .description = "Junction Field effect transistor",
-    .terminalNames = fetTerminalNames,
     .instanceParams = instanceParams,
     .modelParams = modelParams,
-    .listedByDefault = true,
-    .records = recordsOf<JfetInstance>,
-    .prepare = prepareFets,
-    .preparePz = prepareFets,
     .updateTemp = JFETupdateTemp,
-    .takeIc = takeTransistorIc,
     .loadMatrix = JFETloadMatrix,
-    .truncError = truncErrorOfCharges<Qgs, Qgd>,
-    .loadAc = loadAcFromPz<loadFetsPz>,
-    .loadPz = loadFetsPz,
     .loadDisto = JFETloadDisto,
-    .evalNoise = evalFetNoise,
-};
+});
 
 }  // namespace zarel

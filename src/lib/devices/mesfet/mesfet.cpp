@@ -75,24 +75,14 @@ constexpr std::array modelParams{
 
 }  // namespace
 
-constinit const DeviceType mesfetType{
+constinit const DeviceType mesfetType = withFetOperations<MesfetInstance>({
     .name = "MES",
     .description = "GaAs MESFET model",
-    .terminalNames = fetTerminalNames,
     .instanceParams = instanceParams,
     .modelParams = modelParams,
-    .listedByDefault = true,
-    .records = recordsOf<MesfetInstance>,
-    .prepare = prepareFets,
-    .preparePz = prepareFets,
     .updateTemp = MESupdateTemp,
-    .takeIc = takeTransistorIc,
     .loadMatrix = MESloadMatrix,
-    .truncError = truncErrorOfCharges<Qgs, Qgd>,
-    .loadAc = loadAcFromPz<loadFetsPz>,
-    .loadPz = loadFetsPz,
     .loadDisto = MESloadDisto,
-    .evalNoise = evalFetNoise,
-};
+});
 
 }  // namespace zarel

@@ -63,4 +63,22 @@ void evalFetNoise(ModelList& models, SimCircuit& ckt, NoiseData& noise);
 double fetSourceCurrent(const Fet& fet, const SimCircuit& ckt);
 double fetPower(const Fet& fet, const SimCircuit& ckt);
 
+// Adds to a type's record the terminals and the operations that both types share. A type gives its name, its tables,
+// its temperature update and its loads.
+template <class Instance>
+constexpr DeviceType withFetOperations(DeviceType type) {
+    using enum Fet::Slot;
+    type.terminalNames = fetTerminalNames;
+    type.listedByDefault = true;
+    type.records = recordsOf<Instance>;
+    type.prepare = prepareFets;
+    type.preparePz = prepareFets;
+    type.takeIc = takeTransistorIc;
+    type.truncError = truncErrorOfCharges<Qgs, Qgd>;
+    type.loadAc = loadAcFromPz<loadFetsPz>;
+    type.loadPz = loadFetsPz;
+    type.evalNoise = evalFetNoise;
+    return type;
+}
+
 }  // namespace zarel
