@@ -52,7 +52,7 @@ void updateModel(BJTModel& model, const SimCircuit& ckt) {
 
 void updateCurrents(const BJTModel& model, BJTInstance& bjt) {
     const double ratio = bjt.temp / model.tnom;
-    const double logGrowth = (ratio - 1) * model.eg / bjt.vt + model.xti * std::log(ratio);
+    const double logGrowth = saturationLogGrowth(ratio, model.eg, bjt.vt, model.xti);
     const double betaGrowth = std::pow(ratio, model.xtb.value);
     bjt.csat = model.is * std::exp(logGrowth) * bjt.area;
     bjt.bfT = model.bf * betaGrowth;

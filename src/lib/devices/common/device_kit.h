@@ -18,6 +18,11 @@ inline Branch secondPortOf(const DeviceInstance& instance) {
     return {instance.terminals[2], instance.terminals[3]};
 }
 
+// 1 / value, where a value of 0 stands for an effect that the model does not have.
+inline double inverseOrZero(double value) {
+    return value != 0 ? 1 / value : 0;
+}
+
 // The loadPz slot of a type whose stamps are the same at every frequency.
 template <auto LoadAc>
 ErrorCode loadPzFromAc(ModelList& models, SimCircuit& ckt, Complex) {

@@ -40,6 +40,10 @@ double bandGap(double temp) {
     return 1.16 - 7.02e-4 * temp * temp / (temp + 1108);
 }
 
+double saturationLogGrowth(double ratio, double eg, double vt, double exponent) {
+    return (ratio - 1) * eg / vt + exponent * std::log(ratio);
+}
+
 double potentialAt(double potential, double tnom, double temp) {
     return temp / referenceTemp * referencePotential(potential, tnom) + potentialShift(temp);
 }

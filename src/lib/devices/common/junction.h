@@ -63,6 +63,13 @@ private:
 // The band gap of silicon at a temperature in kelvin, eV.
 double bandGap(double temp);
 
+// The logarithm of the factor by which a saturation current grows from tnom to a temperature T:
+//
+//     is(T) / is(tnom) = ratio^exponent exp((ratio - 1) eg / vt),    ratio = T / tnom,
+//
+// with the activation energy eg in eV and vt the thermal voltage at T, times the emission coefficient if any.
+double saturationLogGrowth(double ratio, double eg, double vt, double exponent);
+
 // A built-in potential that was measured at tnom, at the temperature temp.
 double potentialAt(double potential, double tnom, double temp);
 

@@ -53,7 +53,7 @@ void updateInstance(const DiodeModel& model, DiodeInstance& diode, const SimCirc
     const double ratio = diode.temp / model.tnom;
     diode.vte = model.n * vt;
 
-    const double tis = model.is * std::exp((ratio - 1) * model.eg / diode.vte + model.xti / model.n * std::log(ratio));
+    const double tis = model.is * std::exp(saturationLogGrowth(ratio, model.eg, diode.vte, model.xti / model.n));
     const double tcjo = model.cjo * capacitanceFactor(model.vj, model.m, model.tnom, diode.temp);
     diode.csat = tis * diode.area;
     diode.czero = tcjo * diode.area;
@@ -82,7 +82,7 @@ ErrorCode DIOupdateTemp(ModelList& models, SimCircuit& ckt) {
     for (DiodeModel& model : modelsOf<DiodeModel>(models)) {
         model.tnom.defaultTo(ckt.tnom);
         limitParameters(model);
-        model.cond = model.rs != 0 ? 1 / model.rs : 0;
+        model.cond = inverseOrZero(model.rs);
         model.depletion = DepletionLayer(model.vj, model.m, model.fc);
         for (DiodeInstance& diode : instancesOf<DiodeInstance>(model)) updateInstance(model, diode, ckt);
     }

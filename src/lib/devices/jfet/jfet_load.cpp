@@ -40,7 +40,7 @@ void updateInstance(const JfetModel& model, JfetInstance& fet, const SimCircuit&
 
     fet.temp.defaultTo(ckt.temp);
     fet.vt = ENGkOverQ * fet.temp;
-    const double isT = model.is * std::exp((fet.temp / model.tnom - 1) * activationEnergy / fet.vt);
+    const double isT = model.is * std::exp(saturationLogGrowth(fet.temp / model.tnom, activationEnergy, fet.vt, 0));
     fet.csat = isT * fet.area;
     fet.vcrit = criticalVoltage(fet.vt, isT);
 

@@ -68,11 +68,6 @@ struct Transistor : DeviceInstance {
     SeriesResistor commonResistor;
 };
 
-// 1 / value, where a value of 0 stands for an effect that the model does not have.
-inline double inverseOrZero(double value) {
-    return value != 0 ? 1 / value : 0;
-}
-
 // The current csat (exp(v / vte) - 1) of a junction. Once v is 5 vtn in reverse, it stays at -csat; its slope is then
 // that of the chord through the origin, which unlike the true one still ties the nodes together.
 template <Taylor Number>
