@@ -36,8 +36,12 @@ Taylor3 DepletionLayer::at(double zeroBiasCapacitance, const Taylor3& v) const {
     return TAYchain(v, {charge, capacitance, slope, (grading_ + 1) * slope / headroom});
 }
 
+// Eg(T) = Eg(0) - alpha T^2 / (T + beta).
 double bandGap(double temp) {
-    return 1.16 - 7.02e-4 * temp * temp / (temp + 1108);
+    constexpr double gapAtZero = 1.16;  // eV
+    constexpr double alpha = 7.02e-4;   // eV/K
+    constexpr double beta = 1108;       // K
+    return gapAtZero - alpha * temp * temp / (temp + beta);
 }
 
 double saturationLogGrowth(double ratio, double eg, double vt, double exponent) {

@@ -7,15 +7,16 @@
 namespace zarel {
 namespace {
 
-// The current has three regions:
+// The current has three regions, with a = 3 vte:
 //
-//     vd >= -3 vte    csat (exp(vd / vte) - 1)
-//     vd >= -tbv      -csat (1 + (3 vte / (e vd))^3)    a cubic tail with the exponential's value and slope at -3 vte
+//     vd >= -a        csat (exp(vd / vte) - 1)
+//     vd >= -tbv      -csat (1 + (a / (e vd))^3)    a cubic tail with the exponential's value and slope at -a
 //     breakdown       -csat exp(-(tbv + vd) / vte)
 template <class Number>
 Number idealCurrent(const DiodeInstance& diode, const Number& vd) {
-    if (vd >= -3 * diode.vte) return diode.csat * (TAYexp(vd / diode.vte) - 1);
-    if (diode.tbv == 0 || vd >= -diode.tbv) return -diode.csat * (1 + TAYcube(3 * diode.vte / (ENGeuler * vd)));
+    constexpr double tailStart = 3;  // thermal voltages in reverse
+    if (vd >= -tailStart * diode.vte) return diode.csat * (TAYexp(vd / diode.vte) - 1);
+    if (diode.tbv == 0 || vd >= -diode.tbv) return -diode.csat * (1 + TAYcube(tailStart * diode.vte / (ENGeuler * vd)));
     return -diode.csat * TAYexp(-(diode.tbv + vd) / diode.vte);
 }
 
@@ -39,7 +40,8 @@ using enum DiodeInstance::Slot;
 // Limits a Newton step. Breakdown is the forward exponential mirrored about -tbv, so near it the mirrored voltage is
 // what is limited.
 LimitedVoltage limitStep(const DiodeModel& model, const DiodeInstance& diode, double vd, double old) {
-    if (model.bv.given && vd < std::min(0.0, 10 * diode.vte - diode.tbv)) {
+    constexpr double nearBreakdown = 10;  // thermal voltages above -tbv
+    if (model.bv.given && vd < std::min(0.0, nearBreakdown * diode.vte - diode.tbv)) {
         const auto [mirrored, limited] =
             DEVclampJunction(-(vd + diode.tbv), -(old + diode.tbv), diode.vte, diode.vcrit);
         return {-(mirrored + diode.tbv), limited};

@@ -6,17 +6,20 @@ namespace {
 
 // Beyond these limits the charge and temperature formulas come close to dividing by zero.
 void limitParameters(DiodeModel& model) {
-    if (model.m > 0.9) {
+    constexpr double largestGrading = 0.9;
+    constexpr double leastActivationEnergy = 0.1;  // eV
+    constexpr double largestFc = 0.95;
+    if (model.m > largestGrading) {
         report(Severity::Warning, "%s: grading coefficient too large, limited to 0.9", model.name);
-        model.m.set(0.9);
+        model.m.set(largestGrading);
     }
-    if (model.eg < 0.1) {
+    if (model.eg < leastActivationEnergy) {
         report(Severity::Warning, "%s: activation energy too small, limited to 0.1", model.name);
-        model.eg.set(0.1);
+        model.eg.set(leastActivationEnergy);
     }
-    if (model.fc > 0.95) {
+    if (model.fc > largestFc) {
         report(Severity::Warning, "%s: coefficient Fc too large, limited to 0.95", model.name);
-        model.fc.set(0.95);
+        model.fc.set(largestFc);
     }
 }
 

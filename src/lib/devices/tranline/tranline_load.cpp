@@ -52,7 +52,8 @@ ErrorCode extendTable(TranlineInstance& line, SimCircuit& ckt) {
     while (line.delays.size() > 3 && line.delays[2].time < ckt.time - line.td) line.delays.pop_front();
 
     // Entries that lie very close together would turn rounding into slopes.
-    if (ckt.time - line.delays.back().time <= std::min(ckt.minBreak, line.td / 10)) return Ok;
+    constexpr double densestPerDelay = 10;
+    if (ckt.time - line.delays.back().time <= std::min(ckt.minBreak, line.td / densestPerDelay)) return Ok;
     const std::array<Waves, 3> latest = latestWaves(line, ckt);
     line.delays.push_back(latest[2]);
     return line.cornerTest.findsCorner(latest) ? postArrival(ckt, latest[1].time + line.td) : Ok;

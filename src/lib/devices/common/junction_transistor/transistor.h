@@ -72,8 +72,9 @@ struct Transistor : DeviceInstance {
 // that of the chord through the origin, which unlike the true one still ties the nodes together.
 template <Taylor Number>
 Number idealJunction(const Number& v, double csat, double vte, double vtn) {
+    constexpr double saturatedReverse = 5;  // thermal voltages
     if (csat == 0) return 0;
-    if (v <= -5 * vtn) return TAYchain(v, {-csat, -csat / v.value, 0, 0});
+    if (v <= -saturatedReverse * vtn) return TAYchain(v, {-csat, -csat / v.value, 0, 0});
     const double growth = std::exp(v.value / vte);
     const double slope = csat * growth / vte;
     return TAYchain(v, {csat * (growth - 1), slope, slope / vte, slope / (vte * vte)});
