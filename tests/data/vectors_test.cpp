@@ -5,8 +5,10 @@
 namespace zarel::test {
 namespace {
 
+using testing::Contains;
 using testing::ElementsAre;
 using testing::IsEmpty;
+using testing::Not;
 
 using Vectors = ResultsTest;
 using Plots = ResultsTest;
@@ -152,6 +154,9 @@ TEST_F(Plots, HandTheCurrentPlaceToANeighbourWhenDestroyed) {
     EXPECT_EQ(currentPlot(), middle);
     com_destroy({});
     EXPECT_EQ(currentPlot(), newest);
+    // Completion offers the plots that are left, and nothing piles up over rounds of runs and destroys.
+    EXPECT_THAT(cp_kwwords(KeywordClass::Plots), Contains(newest->shortName));
+    EXPECT_THAT(cp_kwwords(KeywordClass::Plots), Not(Contains(middle->shortName)));
     EXPECT_EQ(complaintsOf(com_destroy, "ac const " + newest->shortName),
               "Error: no such plot ac\nError: can't destroy the constant plot\n");
     EXPECT_EQ(complaintsOf(com_setplot, "tran"), "Error: no such plot named tran\n");

@@ -141,6 +141,7 @@ void plot_destroy(PlotRef plot) {
     if (plot == registry.current)
         setCurrentPlot(place == registry.plots.begin() ? *std::next(place) : *std::prev(place));
     registry.plots.erase(place);
+    cp_kwremove(KeywordClass::Plots, plot->shortName);  // completion offers only the plots that exist
     while (!plot->vectors.empty()) vec_free(*plot->vectors.front());
 }
 
