@@ -1,5 +1,6 @@
 // A line through the shell's lexer and substitutions, then through the expression parser and evaluator, as the
-// arguments of `print` go. Backquotes stand for themselves and braces never look at files, so nothing is run.
+// arguments of `print` go. Backquotes stand for themselves and braces never look at files, so nothing is run. The
+// values are temporaries, released after each input as the shell releases them after each statement.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "data/expressions/evaluator.h"
+#include "data/vector.h"
 #include "fuzz/scratch.h"
 #include "shell/lexer.h"
 #include "shell/substitution.h"
@@ -44,5 +46,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (asksForTooManyWords(line)) return 0;
     const MarkedWords words = cp_globwords(cp_backquotesubst(cp_dollarsubst(lexGivenLine(line))));
     if (!words.empty()) ft_evaluatelist(wlist_unmark(words));
+    vec_gc();
     return 0;
 }
