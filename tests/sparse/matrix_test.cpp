@@ -126,6 +126,42 @@ TEST(Solve, RefactorFollowsAChangeInAnyOneElement) {
     }
 }
 
+// The refactor keeps the factors of a load that is bit for bit the last one. Anything else must give the factors that
+// a search keeping the same pivots computes afresh: a change of a few units in the last place of any one element, and
+// a change of gmin alone.
+TEST(Solve, RefactorSeesTheSmallestChangeOfTheLoad) {
+    const System system = mesh(7);
+    const MatrixHandle matrix = factored(system);
+    const Vector rhs(system.size + 1, 1);
+    const Vector before = solved(*matrix, rhs);
+    constexpr int noElement = -1;
+
+    const auto loadAndSolve = [&](int nudged, double gmin, bool search) {
+        load(*matrix, system);
+        int number = 0;
+        for (int row = 1; row <= system.size; ++row) {
+            for (const RowEntry& entry : MATrow(*matrix, row)) {
+                if (number++ == nudged) entry.element->real *= 1 + 4 * std::numeric_limits<double>::epsilon();
+            }
+        }
+        EXPECT_EQ(search ? MATreorderGmin(*matrix, 1e-13, 1e-3, gmin) : MATfactorGmin(*matrix, gmin), Ok);
+        return solved(*matrix, rhs);
+    };
+    const auto expectFreshFactors = [&](int nudged, double gmin) {
+        SCOPED_TRACE(testing::Message() << "element " << nudged << ", gmin " << gmin);
+        const Vector refactored = loadAndSolve(nudged, gmin, false);
+        const Vector afresh = loadAndSolve(nudged, gmin, true);
+        EXPECT_EQ(refactored, afresh);
+        EXPECT_NE(afresh, before);
+        EXPECT_EQ(loadAndSolve(noElement, 0, false), before);
+    };
+
+    int elements = 0;
+    for (int row = 1; row <= system.size; ++row) elements += static_cast<int>(MATrow(*matrix, row).size());
+    for (int nudged = 0; nudged < elements; ++nudged) expectFreshFactors(nudged, 0);
+    expectFreshFactors(noElement, 1e-12);
+}
+
 TEST(Solve, LongLadderHasALinearProfile) {
     constexpr int nodes = 100'000;
     Vector voltages(nodes + 1);
