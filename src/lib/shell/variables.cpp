@@ -38,9 +38,7 @@ void appendWords(const ShellValue& value, WordChain& words) {
 
 std::string listingLine(char mark, std::string_view name, const ShellValue& value) {
     if (std::holds_alternative<bool>(value)) return txt_format("%c %s\n", mark, name);
-    const std::string text = wlist_join(cp_varwl(value));
-    if (std::holds_alternative<ShellList>(value)) return txt_format("%c %s\t( %s )\n", mark, name, text);
-    return txt_format("%c %s\t%s\n", mark, name, text);
+    return txt_format("%c %s\t%s\n", mark, name, valueText(value));
 }
 
 }  // namespace
@@ -130,6 +128,13 @@ WordChain cp_varwl(const ShellValue& value) {
     WordChain words;
     appendWords(value, words);
     return words;
+}
+
+std::string valueText(const ShellValue& value, std::string (*wordForm)(const std::string& word)) {
+    WordChain words = cp_varwl(value);
+    if (wordForm) std::ranges::transform(words, words.begin(), wordForm);
+    const std::string text = wlist_join(words);
+    return std::holds_alternative<ShellList>(value) ? "( " + text + " )" : text;
 }
 
 void cp_listvars() {

@@ -37,6 +37,10 @@ bool cp_getflag(std::string_view name);
 // The value as words: "true", an integer, a real in six digits, a string, or the words of every element of a list.
 WordChain cp_varwl(const ShellValue& value);
 
+// The words of the value joined by blanks, those of a list between "( " and " )", as `set` takes a list. Each word may
+// first be put in the form that a reader needs.
+std::string valueText(const ShellValue& value, std::string (*wordForm)(const std::string& word) = nullptr);
+
 // What a word stands for in `set`: a real when it is a number with nothing but unit letters after it, else a string.
 ShellValue parseValue(std::string_view word);
 

@@ -23,12 +23,7 @@ std::string optionWord(const std::string& word) {
 std::string optionLine(const ShellVariable& variable) {
     const std::string name = optionWord(variable.name);
     if (std::holds_alternative<bool>(variable.value)) return txt_format("Option: %s\n", name);
-    WordChain words = cp_varwl(variable.value);
-    std::ranges::transform(words, words.begin(), optionWord);
-    if (std::holds_alternative<ShellList>(variable.value)) {
-        return txt_format("Option: %s = ( %s )\n", name, wlist_join(words));
-    }
-    return txt_format("Option: %s = %s\n", name, wlist_join(words));
+    return txt_format("Option: %s = %s\n", name, valueText(variable.value, optionWord));
 }
 
 std::string parametersOf(const Vector& vector, const Dimensions& sectionSizes) {
