@@ -248,7 +248,11 @@ TEST(Mosfet, RespondsWithTheSlopesOfItsCurrent) {
         }
     }
 
+    // The currents themselves, worked out from the equations apart from the program: level 2 saturated where the
+    // velocity-saturation quartic has its root, level 3 below and beyond its saturation.
     EXPECT_NEAR(drainCurrent(cardA, points[0], fourWays[0]), 2.366015e-4, 2.4e-8);
+    EXPECT_NEAR(drainCurrent(cardA, points[1], fourWays[0]), 6.915154e-4, 7e-10);
+    EXPECT_NEAR(drainCurrent(cardB, points[0], fourWays[0]), 2.851318e-4, 3e-10);
     EXPECT_NEAR(drainCurrent(cardB, points[1], fourWays[0]), 5.729656e-4, 5.7e-8);
     for (const auto& [card, point, keyword, expected] :
          {std::tuple{&cardA, points[0], "gm", 1.0875e-4}, {&cardB, points[1], "gds", 1.6240e-5}}) {
