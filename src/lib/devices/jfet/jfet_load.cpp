@@ -36,11 +36,13 @@ struct JfetPhysics {
 
 void updateInstance(const JfetModel& model, JfetInstance& fet, const SimCircuit& ckt) {
     constexpr double activationEnergy = 1.11;  // of silicon, eV
+    constexpr double growthExponent = 0;       // the saturation current has no power of the temperature
     constexpr double grading = 0.5;            // of an abrupt junction
 
     fet.temp.defaultTo(ckt.temp);
     fet.vt = ENGkOverQ * fet.temp;
-    const double isT = model.is * std::exp(saturationLogGrowth(fet.temp / model.tnom, activationEnergy, fet.vt, 0));
+    const double isT =
+        model.is * std::exp(saturationLogGrowth(fet.temp / model.tnom, activationEnergy, fet.vt, growthExponent));
     fet.csat = isT * fet.area;
     fet.vcrit = criticalVoltage(fet.vt, isT);
 
