@@ -16,6 +16,11 @@ constexpr std::string_view pointChars = "+*=$%!0123456789";
 constexpr char extraPointChar = '#';
 constexpr char manyPoints = 'X';
 constexpr int narrowestField = 7;
+constexpr int shortestNumber = 7;      // characters of "0.0e+00"
+constexpr int numberColumnWidth = 11;  // of " -1.000e+00", with a two-digit exponent
+constexpr int rightMargin = 7;         // room for the label of the last tick
+constexpr int headingLines = 7;        // before the first point, with a legend of one line
+constexpr int pageBreakLines = 5;      // of the axis that ends a page and starts the next
 
 double logValue(double v) {
     return v > 0 ? std::log10(v) : -std::log10(HUGE_VAL);
@@ -59,50 +64,68 @@ bool isRising(const Curve& curve) {
     return true;
 }
 
-}  // namespace
+// The shape of the page: a column of scale values, perhaps one of the first curve's values, then the field of
+// `columns` + 1 characters in which the points are marked.
+struct Layout {
+    int exponentExtra = 0;  // digits of an exponent beyond two, which widen every number
+    int numberWidth = 0;    // of a number column
+    bool valueColumn = false;
+    int margin = 0;  // all the number columns
+    int columns = 0;
+    int height = 0;  // lines to a page
+    bool noBreak = false;
 
-int ft_agrafcol(double value, Limits limits, int high, int low, bool logarithmic) {
-    value = std::clamp(value, limits.low, limits.high);
-    if (logarithmic) {
-        const double lo = logValue(limits.low);
-        return toInt((logValue(value) - lo) / (logValue(limits.high) - lo) * (high - low) + low);
-    }
-    return toInt((value - limits.low) / (limits.high - limits.low) * (high - low) + low);
+    int rowLength() const { return columns + 1; }
+    int lineLength() const { return margin + columns + rightMargin; }
+};
+
+Layout layoutOf(const AsciiPlot& request) {
+    const Curve& first = request.curves.front();
+    Layout layout;
+    layout.exponentExtra = static_cast<int>(txt_format("%1.1e", 0.0).size()) - shortestNumber;
+    layout.numberWidth = numberColumnWidth + layout.exponentExtra;
+    layout.valueColumn = !cp_getflag("noasciiplotvalue") && !vec_same(*first.vector, *first.scale);
+    layout.margin = layout.valueColumn ? 2 * layout.numberWidth : layout.numberWidth;
+    const int width = pageWidth();
+    layout.height = pageHeight();
+    layout.noBreak = cp_getflag("nobreak") || settings.nopage || layout.height < 1;
+    layout.columns = std::max(width - rightMargin - layout.margin, narrowestField);
+    return layout;
 }
 
-void ft_agraf(const AsciiPlot& request) {
-    const Curve& first = request.curves.front();
-    const Vector& scale = *first.scale;
-
-    // The layout: number columns of M0 characters each, then the field of C + 1 columns.
-    const int exponentExtra = static_cast<int>(txt_format("%1.1e", 0.0).size()) - 7;
-    const int numberWidth = 11 + exponentExtra;
-    const bool valueColumn = !cp_getflag("noasciiplotvalue") && !vec_same(*first.vector, scale);
-    const int margin = valueColumn ? 2 * numberWidth : numberWidth;
-    const int width = pageWidth();
-    const int height = pageHeight();
-    const bool noBreak = cp_getflag("nobreak") || settings.nopage || height < 1;
-    const int columns = std::max(width - 7 - margin, narrowestField);
-    const int rowLength = columns + 1;
-
-    const std::size_t lines = first.length();
-    if (lines < 2) return printErr("Error: asciiplot can't handle scale with length < 2\n");
-    const Limits x = request.x;
-    Limits y = request.y;
-    if (x.low > x.high || y.low > y.high) {
-        return printErr("ft_agraf: Internal Error: bad limits %g, %g, %g, %g\n", x.low, x.high, y.low, y.high);
+// Says what makes the request one that cannot be drawn.
+bool isDrawable(const AsciiPlot& request) {
+    if (request.curves.front().length() < 2) {
+        printErr("Error: asciiplot can't handle scale with length < 2\n");
+        return false;
     }
-    if (!request.noInterp) {
-        for (const Curve& curve : request.curves) {
-            if (!isRising(curve)) return printErr("Error: X scale (%s) not monotonic\n", curve.scale->name);
+    const Limits x = request.x;
+    const Limits y = request.y;
+    if (x.low > x.high || y.low > y.high) {
+        printErr("ft_agraf: Internal Error: bad limits %g, %g, %g, %g\n", x.low, x.high, y.low, y.high);
+        return false;
+    }
+    if (request.noInterp) return true;
+    for (const Curve& curve : request.curves) {
+        if (!isRising(curve)) {
+            printErr("Error: X scale (%s) not monotonic\n", curve.scale->name);
+            return false;
         }
     }
+    return true;
+}
 
-    std::vector<std::string> field(lines + 1, std::string(rowLength, ' '));
-    std::string axisLine(margin + columns + 7, '-');
-    std::string labelLine(margin + columns + 7, ' ');
+// The value axis across the field, with its rule and its labels.
+struct ValueAxis {
+    Limits limits;           // whole multiples of the unit
+    int fieldEnd = 0;        // the column of the upper limit
+    std::vector<int> ticks;  // columns
+    std::string rule;        // the line of dashes with a bar above each tick
+    std::string labels;      // the values of the ticks, and the names of the number columns
+};
 
-    // The value axis: whole multiples of a power of ten, in four to seven divisions where they fit.
+// Whole multiples of a power of ten, in four to seven divisions where they fit.
+ValueAxis valueAxisOf(Limits y, const Layout& layout, const AsciiPlot& request) {
     int power = toInt(std::floor(y.high == 0 ? logValue(-y.low) : y.low == 0 ? logValue(y.high) : logValue(y.span())));
     double unit = std::pow(10.0, power);
     long a = toInt(std::floor(y.low / unit));
@@ -122,7 +145,6 @@ void ft_agraf(const AsciiPlot& request) {
         --a;
         ++b;
     }
-    y = {a * unit, b * unit};
     long divisions = 4;
     for (const long d : {4, 5, 6, 7, 2, 3}) {
         if (n % d == 0) {
@@ -130,36 +152,68 @@ void ft_agraf(const AsciiPlot& request) {
             break;
         }
     }
-    const int spacing = columns / static_cast<int>(divisions);
-    const int fieldEnd = spacing * static_cast<int>(divisions);
+
+    ValueAxis axis;
+    axis.limits = {a * unit, b * unit};
+    const int spacing = layout.columns / static_cast<int>(divisions);
+    axis.fieldEnd = spacing * static_cast<int>(divisions);
+    axis.rule.assign(layout.lineLength(), '-');
+    axis.labels.assign(layout.lineLength(), ' ');
     const long stride = std::max(n / divisions, 1L);
-    int lastColumn = 0;
     long labelEnd = -1;  // where the last label shown ends
     for (long k = 0; a + k * stride <= b; ++k) {
         const int column = static_cast<int>(k) * spacing;
-        for (std::string& row : field) row[column] = '.';
-        place(axisLine, margin + 2 * exponentExtra + column, "|");
+        axis.ticks.push_back(column);
+        place(axis.rule, layout.margin + 2 * layout.exponentExtra + column, "|");
         const double value = (a + k * stride) * std::pow(10.0, power);
         const std::string label = txt_format("%.2e", value);
-        const long start = margin + column - (exponentExtra + (value < 0 ? 2 : 1));
+        const long start = layout.margin + column - (layout.exponentExtra + (value < 0 ? 2 : 1));
         if (start > labelEnd + 1) {
-            place(labelLine, start, label);
+            place(axis.labels, start, label);
             labelEnd = start + static_cast<long>(label.size()) - 1;
         }
-        lastColumn = column;
     }
-    axisLine.resize(std::min<std::size_t>(axisLine.size(), margin + lastColumn + 1));
-    place(labelLine, 1, scale.name.substr(0, numberWidth - 2));
-    if (valueColumn) place(labelLine, numberWidth + 1, first.vector->name.substr(0, margin - 3 - numberWidth));
+    axis.rule.resize(std::min<std::size_t>(axis.rule.size(), layout.margin + axis.ticks.back() + 1));
 
-    // The points, one line for each.
-    std::vector<double> values(lines);
-    std::vector<char> marks;
-    for (std::size_t v = 0; v < request.curves.size(); ++v) {
-        marks.push_back(v < pointChars.size() ? pointChars[v] : extraPointChar);
+    const Curve& first = request.curves.front();
+    place(axis.labels, 1, first.scale->name.substr(0, layout.numberWidth - 2));
+    if (layout.valueColumn) {
+        place(axis.labels, layout.numberWidth + 1,
+              first.vector->name.substr(0, layout.margin - 3 - layout.numberWidth));
     }
+    return axis;
+}
+
+// The column of a value between the limits, on a field that ends at `end`.
+int columnOf(double value, Limits limits, int end) {
+    value = std::clamp(value, limits.low, limits.high);
+    return toInt((value - limits.low) / (limits.high - limits.low) * end);
+}
+
+// The field, one row for each line, with the place on the scale and the first curve's value there.
+struct Field {
+    std::vector<std::string> rows;
+    std::vector<double> places;
+    std::vector<double> firstValues;
+    std::vector<char> marks;  // of each curve
+};
+
+Field fieldOf(const AsciiPlot& request, const Layout& layout, const ValueAxis& axis) {
+    const Vector& scale = *request.curves.front().scale;
+    const std::size_t lines = request.curves.front().length();
+    const Limits x = request.x;
+    Field field;
+    field.rows.assign(lines, std::string(layout.rowLength(), ' '));
+    for (std::string& row : field.rows) {
+        for (const int column : axis.ticks) row[column] = '.';
+    }
+    field.places.resize(lines);
+    field.firstValues.resize(lines);
+    for (std::size_t v = 0; v < request.curves.size(); ++v) {
+        field.marks.push_back(v < pointChars.size() ? pointChars[v] : extraPointChar);
+    }
+
     std::vector<std::size_t> next(request.curves.size(), 0);
-    std::vector<double> lineX(lines);
     for (std::size_t i = 0; i < lines; ++i) {
         double at;
         if (request.noInterp) {
@@ -169,7 +223,7 @@ void ft_agraf(const AsciiPlot& request) {
         } else {
             at = x.low + x.span() * i / (lines - 1);
         }
-        lineX[i] = at;
+        field.places[i] = at;
         for (std::size_t v = 0; v < request.curves.size(); ++v) {
             const Curve& curve = request.curves[v];
             double value;
@@ -179,44 +233,58 @@ void ft_agraf(const AsciiPlot& request) {
             } else {
                 value = valueAt(curve, at, next[v]);
             }
-            if (v == 0) values[i] = value;
-            char& cell = field[i][ft_agrafcol(value, y, fieldEnd, 0, false)];
-            cell = cell == ' ' || cell == '.' ? marks[v] : manyPoints;
+            if (v == 0) field.firstValues[i] = value;
+            char& cell = field.rows[i][columnOf(value, axis.limits, axis.fieldEnd)];
+            cell = cell == ' ' || cell == '.' ? field.marks[v] : manyPoints;
         }
     }
+    return field;
+}
 
-    // The page.
-    const std::size_t fullWidth = rowLength + margin;
-    const std::size_t cut = fieldEnd + margin;
+void printPage(const AsciiPlot& request, const Layout& layout, const ValueAxis& axis, const Field& field) {
+    // The heading: title, analysis and legend.
+    const std::size_t fullWidth = layout.rowLength() + layout.margin;
+    const std::size_t cut = axis.fieldEnd + layout.margin;
     pager_start();
     pager_printf("%s\n", std::string(fullWidth, '-'));
     pager_printf("%s\n", centred(request.plot->title, fullWidth, cut));
     pager_printf("%s\n\n", centred(txt_format("%s %s", request.plot->longName, request.plot->date), fullWidth, cut));
 
-    long counter = 7;
-    const std::size_t perLine = std::max<long>((static_cast<long>(lines) + margin - 8) / 10, 1);
+    const std::size_t lines = field.rows.size();
+    long counter = headingLines;
+    const std::size_t perLine = std::max<long>((static_cast<long>(lines) + layout.margin - 8) / 10, 1);
     std::string legend = "Legend:  ";
     for (std::size_t v = 0; v < request.curves.size(); ++v) {
-        legend += txt_format("%c = %-17s", marks[v], request.curves[v].vector->name);
+        legend += txt_format("%c = %-17s", field.marks[v], request.curves[v].vector->name);
         if ((v + 1) % perLine == 0 && v + 1 < request.curves.size()) {
             legend += "\n         ";
             ++counter;
         }
     }
-    pager_printf("%s\n%s\n%s\n%s\n", legend, std::string(fullWidth, '-'), labelLine, axisLine);
+    pager_printf("%s\n%s\n%s\n%s\n", legend, std::string(fullWidth, '-'), axis.labels, axis.rule);
     counter += 2;
 
+    // The points, with the axis again at each page break and at the end.
     for (std::size_t i = 0; i < lines; ++i) {
-        std::string line = numberColumn(lineX[i]);
-        if (valueColumn) line += numberColumn(values[i]);
-        pager_printf("%s%s\n", line, field[i]);
-        if (counter % height == 0 && i + 1 < lines && !noBreak) {
-            pager_printf("%s\n%s\n\f\n%s\n%s\n", axisLine, labelLine, labelLine, axisLine);
-            counter += 5;
+        std::string line = numberColumn(field.places[i]);
+        if (layout.valueColumn) line += numberColumn(field.firstValues[i]);
+        pager_printf("%s%s\n", line, field.rows[i]);
+        if (counter % layout.height == 0 && i + 1 < lines && !layout.noBreak) {
+            pager_printf("%s\n%s\n\f\n%s\n%s\n", axis.rule, axis.labels, axis.labels, axis.rule);
+            counter += pageBreakLines;
         }
         ++counter;
     }
-    pager_printf("%s\n%s\n", axisLine, labelLine);
+    pager_printf("%s\n%s\n", axis.rule, axis.labels);
+}
+
+}  // namespace
+
+void ft_agraf(const AsciiPlot& request) {
+    const Layout layout = layoutOf(request);
+    if (!isDrawable(request)) return;
+    const ValueAxis axis = valueAxisOf(request.y, layout, request);
+    printPage(request, layout, axis, fieldOf(request, layout, axis));
 }
 
 }  // namespace zarel

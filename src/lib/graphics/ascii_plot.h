@@ -18,7 +18,4 @@ struct AsciiPlot {
 
 void ft_agraf(const AsciiPlot& request);
 
-// The column of a value between the limits: from `low` to `high`, on a linear or a logarithmic axis.
-int ft_agrafcol(double value, Limits limits, int high, int low, bool logarithmic);
-
 }  // namespace zarel
