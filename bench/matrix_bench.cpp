@@ -69,7 +69,7 @@ void solveMesh(benchmark::State& state) {
     const MatrixHandle matrix = factored(test::mesh(meshSide));
     std::vector<double> voltages;
     for (auto _ : state) {
-        voltages.assign(meshSide * meshSide, 0);
+        voltages.assign(std::size_t{meshSide} * meshSide, 0);
         voltages.back() = 1;
         MATsolve(*matrix, voltages);
     }

@@ -37,6 +37,7 @@ Usage runProgram(const char* program, std::vector<std::string> args, const fs::p
         unsetenv("DISPLAY");
         args.insert(args.begin(), program);
         std::vector<char*> argv;
+        argv.reserve(args.size() + 1);
         for (std::string& word : args) argv.push_back(word.data());
         argv.push_back(nullptr);
         execv(program, argv.data());
@@ -68,7 +69,7 @@ public:
     ~Scratch() { fs::remove_all(folder_); }
 
     fs::path write(const std::string& name, const std::string& text) const {
-        const fs::path path = folder_ / name;
+        fs::path path = folder_ / name;
         std::ofstream(path) << text;
         return path;
     }

@@ -685,7 +685,9 @@ TEST(JunctionTransistors, HaveFiniteChargesAtTheLimitsOfTheirCards) {
         ASSERT_TRUE(ranCleanly(ac));
         for (const double current : tran.real("i(vg)")) EXPECT_TRUE(std::isfinite(current));
         EXPECT_TRUE(std::isfinite(std::abs(ac.complexValue("i(vg)"))));
-        if (drain != 0) EXPECT_TRUE(isNear(tran, -tran.real("i(vd)").front(), drain, {1e-6}));
+        if (drain != 0) {
+            EXPECT_TRUE(isNear(tran, -tran.real("i(vd)").front(), drain, {1e-6}));
+        }
     }
 
     // Cards without a meaning are refused.

@@ -106,7 +106,9 @@ TEST(Clipping, SmithArcsAreDrawnJustInsideTheChart) {
     const double alpha = std::acos(-0.25) * 1800 / pi;  // 1044.8 tenths of a degree
     for (int tenth = 0; tenth < 3600; ++tenth) {
         const double offset = std::min(tenth, 3600 - tenth);
-        if (std::abs(offset - alpha) > 2) EXPECT_EQ(covered[tenth], offset < alpha) << tenth;
+        if (std::abs(offset - alpha) > 2) {
+            EXPECT_EQ(covered[tenth], offset < alpha) << tenth;
+        }
     }
     ASSERT_TRUE(end);
     EXPECT_NEAR(*end, alpha / 1800 * pi, 1e-9);

@@ -17,7 +17,7 @@ GraphRef openGraph(PlotStyle plotType, GridKind grid = GridKind::Linear) {
     setup.gridType = grid;
     setup.xAxis.data = {-1, 1};
     setup.yAxis.data = {-1, 1};
-    const GraphRef graph = gr_allocgraph(std::move(setup));
+    GraphRef graph = gr_allocgraph(std::move(setup));
     EXPECT_TRUE(gr_init(*graph));
     return graph;
 }

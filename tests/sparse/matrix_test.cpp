@@ -186,7 +186,7 @@ TEST(Solve, LargeRailAndInductorLadderLeaveNoResidual) {
 }
 
 TEST(Solve, MeshHasTheKnownCornerToCornerResistance) {
-    Vector voltages(30 * 30);
+    Vector voltages(std::size_t{30} * 30);
     voltages.back() = 1;
     MATsolve(*factored(mesh(30)), voltages);
     EXPECT_NEAR(voltages.back(), 4.408152875, 1e-8);

@@ -52,10 +52,11 @@ inline System randomBranches(unsigned seed) {
     const auto equation = [&] { return 1 + static_cast<int>(random() % size); };
     System system;
     for (int count = 0; count < 2 * size; ++count) {
-        const int row = equation();
-        const int column = equation();
-        system.add(row, column, 1);
-        if (random() % 3 > 0) system.add(column, row, -1);
+        // An entry, and often its mirror across the diagonal.
+        const int one = equation();
+        const int other = equation();
+        system.add(one, other, 1);
+        if (random() % 3 > 0) system.add(other, one, -1);
     }
     return system;
 }

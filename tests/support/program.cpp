@@ -147,7 +147,7 @@ std::string Terminal::waitFor(std::string_view text) {
         ADD_FAILURE() << "waited in vain for \"" << text << "\" after:\n" << unread_;
         return std::exchange(unread_, {});
     }
-    const std::string before = unread_.substr(0, at);
+    std::string before = unread_.substr(0, at);
     unread_.erase(0, at + text.size());
     return before;
 }

@@ -199,8 +199,10 @@ TEST(Plots, HardcopiesOfATransientShowTheCharge) {
 
     const ToolRun box = runTool("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=bbox g");
     EXPECT_EQ(box.status, 0);
-    int left, bottom, right, top;
-    ASSERT_EQ(std::sscanf(box.err.c_str(), "%%%%BoundingBox: %d %d %d %d", &left, &bottom, &right, &top), 4) << box.err;
+    std::istringstream boundingBox(box.err);
+    std::string tag;
+    int left = 0, bottom = 0, right = 0, top = 0;
+    ASSERT_TRUE(boundingBox >> tag >> left >> bottom >> right >> top && tag == "%%BoundingBox:") << box.err;
     EXPECT_GE(left, 54);
     EXPECT_GE(bottom, 54);
     EXPECT_LE(right, 612);
@@ -288,7 +290,7 @@ TEST(Plots, CharacterPlots) {
     ASSERT_EQ(lines.size(), 51u);
     constexpr std::size_t field = 22;
     for (const auto& [ms, column] : std::vector<std::pair<int, std::size_t>>{{1, 31}, {2, 43}, {3, 47}}) {
-        const std::string& line = lines[10 * ms];
+        const std::string& line = lines[std::size_t{10} * ms];
         EXPECT_EQ(std::stod(line.substr(0, 11)), ms * 1e-3);
         EXPECT_EQ(line.find('+', field), field + column) << line;
     }

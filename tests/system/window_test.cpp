@@ -135,7 +135,7 @@ Picture readDump(const std::string& dump) {
     constexpr std::size_t colourEntry = 12;
     Picture picture;
     if (dump.size() < 100) return picture;
-    const auto field = [&](Field f) { return bigEndian(dump, 4 * f); };
+    const auto field = [&](Field f) { return bigEndian(dump, 4 * static_cast<std::size_t>(f)); };
     if (field(BitsPerPixel) != 32) return picture;
     picture.width = static_cast<int>(field(Width));
     picture.height = static_cast<int>(field(Height));
@@ -148,7 +148,7 @@ Picture readDump(const std::string& dump) {
     };
     for (int y = 0; y < picture.height; ++y) {
         for (int x = 0; x < picture.width; ++x) {
-            const std::size_t at = start + y * line + 4 * x;
+            const std::size_t at = start + y * line + std::size_t{4} * x;
             std::uint32_t pixel = bigEndian(dump, at);
             if (field(ByteOrder) == 0) pixel = __builtin_bswap32(pixel);
             picture.pixels.push_back(
@@ -200,7 +200,8 @@ protected:
     Picture shotWhen(const std::string& id, const std::function<bool(const Picture&)>& test) const {
         Picture picture;
         for (auto end = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < end;) {
-            if (test(picture = shot(id))) break;
+            picture = shot(id);
+            if (test(picture)) break;
             std::this_thread::sleep_for(100ms);
         }
         return picture;
@@ -241,7 +242,6 @@ protected:
     // The places of the menus in the menu bar.
     static constexpr int file = 18;
     static constexpr int trace = 60;
-    static constexpr int zoom = 105;
     static constexpr int cursor = 160;
     static constexpr int help = 210;
 

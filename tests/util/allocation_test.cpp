@@ -11,7 +11,8 @@ namespace {
 TEST(AllocationDeathTest, RunningOutOfMemoryEndsTheProgramAndKeepsWhatWasWritten) {
     const auto exhaustMemory = [] {
         std::fputs("results so far", std::fopen("output", "w"));
-        std::puts(std::string(999'999'999'999'999'999, 'x').c_str());
+        // A length beyond any memory, which is the point here.
+        std::puts(std::string(999'999'999'999'999'999, 'x').c_str());  // NOLINT(bugprone-string-constructor)
     };
     EXPECT_EXIT(exhaustMemory(), testing::ExitedWithCode(1),
                 "malloc: Internal Error: can't allocate 1000000000000000000 bytes\\.\n");

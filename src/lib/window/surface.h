@@ -38,8 +38,10 @@ struct ScreenSize {
 
 class Surface {
 public:
+    Surface() = default;
+
     // All black.
-    explicit Surface(ScreenSize size = {}) : size_(size), pixels_(static_cast<std::size_t>(size.width) * size.height) {}
+    explicit Surface(ScreenSize size) : size_(size), pixels_(static_cast<std::size_t>(size.width) * size.height) {}
 
     ScreenSize size() const { return size_; }
     bool contains(ScreenPoint p) const { return p.x >= 0 && p.x < size_.width && p.y >= 0 && p.y < size_.height; }
