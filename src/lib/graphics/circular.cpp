@@ -308,81 +308,107 @@ void pairFromTop(std::vector<double>& paired, const std::vector<SmithValue>& val
     paired.push_back(0);
 }
 
+// Where the values begin: a decade and a multiplier, in tenths, whose circles lie far enough apart, and the decade by
+// which the labels are divided.
+struct FirstValue {
+    int decade = 0;
+    int multiplier = 0;
+    int labelDecade = 0;
+};
+
+constexpr int farthestDecade = 20;  // either way from 1
+constexpr int multiplierInTenths = 10;
+constexpr int lastMultiplier = 95;      // 9.5
+constexpr int lastFineMultiplier = 19;  // 1.9: below 2 the values step by a tenth, above by a half
+
+std::optional<FirstValue> firstValueOf(const ChartFrame& f, double maxrad) {
+    for (int m = -farthestDecade; m < farthestDecade; ++m) {
+        const int p = toInt(std::pow(10.0, m) * f.R / maxrad);
+        const int multiplier = p > 10 ? 1 : p > 5 ? 2 : p > 2 ? 5 : 0;
+        if (multiplier == 0) continue;
+        return FirstValue{
+            .decade = m - 2, .multiplier = multiplier * multiplierInTenths, .labelDecade = p > 20 ? m : m + 1};
+    }
+    return std::nullopt;
+}
+
+// The values 1.0, 1.1, ... 1.9, 2.0, 2.5, ... 9.5 times powers of ten whose circles leave room for their labels.
+std::vector<SmithValue> chartValues(const Graph& graph, const ChartFrame& f, FirstValue first) {
+    constexpr std::size_t mostValues = 49;
+    constexpr std::size_t fewestValues = 6;  // before the rim may end the values
+    int m = first.decade;
+    int multiplier = first.multiplier;
+    std::vector<SmithValue> values;
+    while (m < farthestDecade) {
+        const int p = toInt(std::pow(10.0, m) * multiplier * f.s / 2);
+        if (p / 5 > f.R + std::abs(f.ox)) break;
+        SmithValue value;
+        value.A = std::pow(10.0, m - first.labelDecade) * multiplier;
+        value.B = 2 * std::atan(value.A);
+        value.C = (std::cos(value.B) + 1) * f.s / std::sin(value.B);
+        value.D = f.s * 0.5 * ((1 - value.A) / (1 + value.A) + 1);
+        const int len = graph.textWidth(txt_format("%g", value.A));
+        if (values.size() >= fewestValues && toInt(f.R - f.ox - f.s + 2 * value.D) < len + 2) break;
+
+        if (multiplier == lastMultiplier) {
+            multiplier = multiplierInTenths;
+            ++m;
+        } else {
+            multiplier += multiplier <= lastFineMultiplier ? 1 : 5;
+        }
+        if (toInt(f.s - 2 * value.D + f.R + f.ox + std::abs(f.oy)) < len + 4) continue;
+        if (!values.empty() && 2 * (values.back().D - value.D) < len + 4) continue;
+        values.push_back(value);
+        if (values.size() == mostValues) {
+            printTo(stdout, "drawsmithgrid: grid too complex\n");
+            break;
+        }
+    }
+    return values;
+}
+
+// The rim, and the real axis with its angles where it crosses the chart.
+void drawRim(const Graph& graph, const ChartFrame& f, int halfWidth) {
+    disp_useLineStyle(solidStyle);
+    disp_useColour(textColour);
+    disp_drawArc({f.cx, f.cy}, f.R, 0, 0);
+    if (-f.R < f.oy && f.oy < f.R) {
+        const int y = f.cy + f.oy;
+        disp_drawSegment({f.cx - halfWidth, y}, {f.cx + halfWidth, y});
+        disp_drawText("0", {f.cx + halfWidth + graph.charWidth, y - graph.charHeight / 2});
+        disp_drawText("o", {f.cx + halfWidth + 2 * graph.charWidth, y});
+        disp_drawText("180", {f.cx - halfWidth - 5 * graph.charWidth, y - graph.charHeight / 2});
+        disp_drawText("o", {f.cx - halfWidth - 2 * graph.charWidth, y});
+    }
+    disp_drawText("e0", {f.cx + f.R, f.cy - f.R});
+}
+
 }  // namespace
 
 void drawsmithgrid(const Graph& graph) {
     const ChartFrame f = frameOf(graph);
     const Limits x = graph.xAxis.grid;
     const double maxrad = x.span() / 2 + std::hypot(x.middle(), graph.yAxis.grid.middle());
-
-    // The first decade whose values give circles far enough apart, and the decade of the labels.
-    int m = -20;
-    int multiplier = 0;
-    int labelDecade = 0;
-    for (; m < 20; ++m) {
-        const int p = toInt(std::pow(10.0, m) * f.R / maxrad);
-        multiplier = p > 10 ? 1 : p > 5 ? 2 : p > 2 ? 5 : 0;
-        if (multiplier == 0) continue;
-        labelDecade = p > 20 ? m : m + 1;
-        break;
-    }
-    if (m == 20) return printErr("smithgrid: Internal Error: screwed up\n");
-    m -= 2;
-    multiplier *= 10;
+    const std::optional<FirstValue> first = firstValueOf(f, maxrad);
+    if (!first) return printErr("smithgrid: Internal Error: screwed up\n");
     disp_useLineStyle(solidStyle);
 
-    // The values 1.0, 1.1, ... 1.9, 2.0, 2.5, ... 9.5 times powers of ten whose circles leave room for their labels.
-    constexpr std::size_t mostValues = 49;
-    std::vector<SmithValue> values;
+    const std::vector<SmithValue> values = chartValues(graph, f, *first);
     std::vector<double> pairedC;
     std::vector<double> pairedD;
-    while (m <= 19) {
-        const int p = toInt(std::pow(10.0, m) * multiplier * f.s / 2);
-        if (p / 5 > f.R + std::abs(f.ox)) break;
-        SmithValue value;
-        value.A = std::pow(10.0, m - labelDecade) * multiplier;
-        value.B = 2 * std::atan(value.A);
-        value.C = (std::cos(value.B) + 1) * f.s / std::sin(value.B);
-        value.D = f.s * 0.5 * ((1 - value.A) / (1 + value.A) + 1);
-        const int len = graph.textWidth(txt_format("%g", value.A));
-        if (values.size() >= 6 && toInt(f.R - f.ox - f.s + 2 * value.D) < len + 2) break;
-
-        if (multiplier == 95) {
-            multiplier = 10;
-            ++m;
-        } else {
-            multiplier += multiplier <= 19 ? 1 : 5;
-        }
-        if (toInt(f.s - 2 * value.D + f.R + f.ox + std::abs(f.oy)) < len + 4) continue;
-        if (!values.empty() && 2 * (values.back().D - value.D) < len + 4) continue;
-        values.push_back(value);
+    for (const SmithValue& value : values) {
         pairedC.push_back(value.C);
         pairedD.push_back(value.D);
-        if (values.size() == mostValues) {
-            printTo(stdout, "drawsmithgrid: grid too complex\n");
-            break;
-        }
     }
     pairFromTop(pairedC, values, false);
     pairFromTop(pairedD, values, true);
 
+    // The half width of the real axis inside the chart.
     const int hw = -f.R < f.oy && f.oy < f.R ? std::abs(toInt(f.R * std::cos(std::asin(double(f.oy) / f.R)))) : f.R;
     for (std::size_t k = values.size(); k >= 1; --k) {
         gr_smitharcpair(graph, f, values[k - 1], pairedD[k], pairedC[k], f.cx - hw, f.cx + hw);
     }
-
-    disp_useLineStyle(solidStyle);
-    disp_useColour(textColour);
-    disp_drawArc({f.cx, f.cy}, f.R, 0, 0);
-    if (-f.R < f.oy && f.oy < f.R) {
-        const int y = f.cy + f.oy;
-        disp_drawSegment({f.cx - hw, y}, {f.cx + hw, y});
-        disp_drawText("0", {f.cx + hw + graph.charWidth, y - graph.charHeight / 2});
-        disp_drawText("o", {f.cx + hw + 2 * graph.charWidth, y});
-        disp_drawText("180", {f.cx - hw - 5 * graph.charWidth, y - graph.charHeight / 2});
-        disp_drawText("o", {f.cx - hw - 2 * graph.charWidth, y});
-    }
-    disp_drawText("e0", {f.cx + f.R, f.cy - f.R});
+    drawRim(graph, f, hw);
     disp_flushOutput();
 }
 
