@@ -206,6 +206,62 @@ struct PlotData {
     Limits y;
 };
 
+// The graph's own copies of the curves: padded, trimmed and mapped as asked, a shared scale copied once.
+std::vector<Curve> graphCopies(const std::vector<Curve>& curves, const PlotKeywords& k) {
+    std::vector<Curve> copies;
+    std::map<const Vector*, VectorRef> scales;
+    for (Curve curve : curves) {
+        Vector vector = *curve.vector;
+        if (vector.length() == 1) vector = paddedTo(vector, curve.scale->length());
+        VectorRef& scale = scales[curve.scale.get()];
+        if (!scale) {
+            scale = std::make_shared<Vector>(vec_clone(*curve.scale));
+            scale->data = trimmed(scale->data, k.xCompress, k.xIndices);
+        }
+        vector.data = trimmed(vector.data, k.xCompress, k.xIndices);
+        if (k.gridType == GridKind::Smith) {
+            if (vector.isReal()) printErr("Warning: plotting real data \"%s\" on a smith grid\n", vector.name);
+            vector.data = smithMapped(vector.data);
+        }
+        curve.vector = std::make_shared<Vector>(std::move(vector));
+        curve.scale = scale;
+        copies.push_back(curve);
+    }
+    return copies;
+}
+
+// Limits: given, or those of the data, and apart. A polar grid is centred and holds every magnitude, a Smith chart
+// the unit circle. False, with the reason said, when a logarithmic axis would reach zero or below.
+bool setLimits(PlotData& plot, const PlotKeywords& k) {
+    const std::vector<Curve> c = plot.complexMode ? withoutScales(plot.curves) : plot.curves;
+    plot.y = k.yLimit.value_or(dataLimits(c, plot.complexMode ? Part::Imaginary : Part::Real, plot.complexMode));
+    plot.x = k.xLimit.value_or(dataLimits(c, plot.complexMode ? Part::Real : Part::Scale, plot.complexMode));
+    plot.x = usableLimits(plot.x);
+    plot.y = usableLimits(plot.y);
+    if (isLogarithmic(k.gridType, Axis::X) && plot.x.low <= 0) {
+        printErr("Error: X values must be > 0 for log scale\n");
+        return false;
+    }
+    if (isLogarithmic(k.gridType, Axis::Y) && plot.y.low <= 0) {
+        printErr("Error: Y values must be > 0 for log scale\n");
+        return false;
+    }
+    if (k.xLimit && k.yLimit) return true;
+    if (k.gridType == GridKind::Polar) {
+        double m = std::max({std::abs(plot.x.low), std::abs(plot.x.high), std::abs(plot.y.low), std::abs(plot.y.high)});
+        for (const Curve& curve : c) {
+            for (std::size_t i = 0; i < curve.length(); ++i) {
+                const double magnitude = std::abs(curve.vector->data.at(i));
+                if (std::isfinite(magnitude)) m = std::max(m, magnitude);
+            }
+        }
+        plot.x = plot.y = {-m, m};
+    } else if (isSmith(k.gridType)) {
+        plot.x = plot.y = {-1, 1};
+    }
+    return true;
+}
+
 std::optional<PlotData> preparePlot(PlotCommand& request) {
     if (request.words.empty()) {
         printErr("Error: no vectors given\n");
@@ -223,56 +279,8 @@ std::optional<PlotData> preparePlot(PlotCommand& request) {
         return std::nullopt;
     }
     plot.complexMode = poleZero || isCircular(k.gridType);
-
-    // The graph's own copies: padded, trimmed and mapped as asked, a shared scale copied once.
-    std::map<const Vector*, VectorRef> scales;
-    for (Curve& curve : *curves) {
-        Vector vector = *curve.vector;
-        if (vector.length() == 1) vector = paddedTo(vector, curve.scale->length());
-        VectorRef& scale = scales[curve.scale.get()];
-        if (!scale) {
-            scale = std::make_shared<Vector>(vec_clone(*curve.scale));
-            scale->data = trimmed(scale->data, k.xCompress, k.xIndices);
-        }
-        vector.data = trimmed(vector.data, k.xCompress, k.xIndices);
-        if (k.gridType == GridKind::Smith) {
-            if (vector.isReal()) printErr("Warning: plotting real data \"%s\" on a smith grid\n", vector.name);
-            vector.data = smithMapped(vector.data);
-        }
-        curve.vector = std::make_shared<Vector>(std::move(vector));
-        curve.scale = scale;
-        plot.curves.push_back(curve);
-    }
-
-    // Limits: given, or those of the data, and apart.
-    const std::vector<Curve> c = plot.complexMode ? withoutScales(plot.curves) : plot.curves;
-    plot.y = k.yLimit.value_or(dataLimits(c, plot.complexMode ? Part::Imaginary : Part::Real, plot.complexMode));
-    plot.x = k.xLimit.value_or(dataLimits(c, plot.complexMode ? Part::Real : Part::Scale, plot.complexMode));
-    plot.x = usableLimits(plot.x);
-    plot.y = usableLimits(plot.y);
-    if (isLogarithmic(k.gridType, Axis::X) && plot.x.low <= 0) {
-        printErr("Error: X values must be > 0 for log scale\n");
-        return std::nullopt;
-    }
-    if (isLogarithmic(k.gridType, Axis::Y) && plot.y.low <= 0) {
-        printErr("Error: Y values must be > 0 for log scale\n");
-        return std::nullopt;
-    }
-    if (!(k.xLimit && k.yLimit)) {
-        if (k.gridType == GridKind::Polar) {
-            double m =
-                std::max({std::abs(plot.x.low), std::abs(plot.x.high), std::abs(plot.y.low), std::abs(plot.y.high)});
-            for (const Curve& curve : c) {
-                for (std::size_t i = 0; i < curve.length(); ++i) {
-                    const double magnitude = std::abs(curve.vector->data.at(i));
-                    if (std::isfinite(magnitude)) m = std::max(m, magnitude);
-                }
-            }
-            plot.x = plot.y = {-m, m};
-        } else if (isSmith(k.gridType)) {
-            plot.x = plot.y = {-1, 1};
-        }
-    }
+    plot.curves = graphCopies(*curves, k);
+    if (!setLimits(plot, k)) return std::nullopt;
     return plot;
 }
 
