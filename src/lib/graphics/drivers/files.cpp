@@ -8,6 +8,10 @@ File openHardcopy(const std::string& name, const char* mode) {
     return file;
 }
 
+void flushHardcopy(const File& file) {
+    if (file) std::fflush(file.get());
+}
+
 bool closeHardcopy(File file, const std::string& name) {
     if (!file || closeFile(std::move(file))) return true;
     printSystemError(name);

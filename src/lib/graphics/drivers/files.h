@@ -13,6 +13,9 @@ extern GraphicsDevice plot5Device;
 // The output file of a hardcopy, opened anew; null after the system's message.
 File openHardcopy(const std::string& name, const char* mode);
 
+// Sends what the open file holds on its way.
+void flushHardcopy(const File& file);
+
 // False after the system's message when the file's data have not all arrived.
 bool closeHardcopy(File file, const std::string& name);
 

@@ -11,6 +11,9 @@ namespace zarel {
 namespace {
 
 constexpr std::array<std::string_view, 5> styleNames{"solid", "dotted", "longdashed", "shortdashed", "dotdashed"};
+constexpr int pageSize = 1000;  // the page is square
+constexpr int charWidth = 12;
+constexpr int charHeight = 24;
 
 struct UnixPlot {
     std::string fileName;
@@ -37,15 +40,15 @@ bool p5_initDevice() {
     p5.fileName = std::exchange(hardcopyFileName, std::nullopt).value_or("");
     plot5Device.lineStyleCount = 4;
     plot5Device.colourCount = 2;
-    plot5Device.width = plot5Device.height = 1000;
+    plot5Device.width = plot5Device.height = pageSize;
     return true;
 }
 
 bool p5_openGraph(Graph& graph) {
     p5.file = openHardcopy(p5.fileName, "wb");
     if (!p5.file) return false;
-    graph.charWidth = 12;
-    graph.charHeight = 24;
+    graph.charWidth = charWidth;
+    graph.charHeight = charHeight;
     graph.pageWidth = plot5Device.width;
     graph.pageHeight = plot5Device.height;
     put("s");
@@ -98,10 +101,7 @@ GraphicsDevice plot5Device{
     .drawText = p5_drawText,
     .useLineStyle = p5_useLineStyle,
     .useColour = [](int) {},
-    .flushOutput =
-        [] {
-            if (p5.file) std::fflush(p5.file.get());
-        },
+    .flushOutput = [] { flushHardcopy(p5.file); },
     .dataToPixel = disp_stdDataToPixel,
 };
 

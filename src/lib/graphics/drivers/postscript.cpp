@@ -16,10 +16,18 @@ namespace {
 
 constexpr int pageSize = 558;  // points, whatever the scale
 constexpr int pageOffset = 48;
+constexpr std::string_view boundingBox = "54 54 612 612";  // points
 constexpr int longestPath = 1000;
 constexpr double degreesPerRadian = 57.29577951308232;
 constexpr std::string_view defaultFont = "Helvetica";
 constexpr int defaultFontSize = 10;
+constexpr int smallestFontSize = 10;
+constexpr int largestFontSize = 14;
+constexpr double largestScale = 10;
+constexpr double charWidthPerPoint = 0.6;   // of the font size, for an average character
+constexpr double charHeightPerPoint = 1.2;  // of the font size, for a line
+constexpr int viewLeftChars = 8;            // the room for the labels of the value axis
+constexpr int viewBottomLines = 4;          // and of the scale
 
 constexpr std::string_view dashPatterns[] = {"[]",        "[1 2]",     "[7 7]",  "[3 3]",    "[7 2 2 2]",
                                              "[3 2 1 2]", "[8 3 2 3]", "[14 2]", "[3 5 1 5]"};
@@ -91,7 +99,7 @@ bool ps_initDevice() {
     ps.fileName = std::exchange(hardcopyFileName, std::nullopt).value_or("");
     if (findVariable("hcopyscale")) {
         ps.scale = numberSetting<double>("hcopyscale").value_or(ps.scale);
-        if (!(ps.scale > 0 && ps.scale <= 10)) ps.scale = 1;
+        if (!(ps.scale > 0 && ps.scale <= largestScale)) ps.scale = 1;
     } else {
         ps.scale = 1;
     }
@@ -104,12 +112,12 @@ bool ps_initDevice() {
 
     if (findVariable("hcopyfontsize")) {
         ps.fontSize = numberSetting<int>("hcopyfontsize").value_or(ps.fontSize);
-        if (ps.fontSize < 10 || ps.fontSize > 14) ps.fontSize = defaultFontSize;
+        if (ps.fontSize < smallestFontSize || ps.fontSize > largestFontSize) ps.fontSize = defaultFontSize;
     } else {
         ps.fontSize = defaultFontSize;
     }
-    ps.charWidth = toInt(0.6 * ps.fontSize + 0.5);
-    ps.charHeight = toInt(1.2 * ps.fontSize + 2.5);
+    ps.charWidth = toInt(charWidthPerPoint * ps.fontSize + 0.5);
+    ps.charHeight = toInt(charHeightPerPoint * ps.fontSize + 2.5);
     ps.textOffset = {0, toInt(ps.scale * 4 * ps.fontSize / defaultFontSize)};
     return true;
 }
@@ -121,13 +129,13 @@ bool ps_openGraph(Graph& graph) {
     graph.charHeight = std::max(toInt(ps.charHeight * ps.scale), 1);
     graph.pageWidth = postscriptDevice.width;
     graph.pageHeight = postscriptDevice.height;
-    graph.viewLeft = 8 * ps.charWidth;
-    graph.viewBottom = 4 * ps.charHeight;
+    graph.viewLeft = viewLeftChars * ps.charWidth;
+    graph.viewBottom = viewBottomLines * ps.charHeight;
     postscriptDevice.xOffset = postscriptDevice.yOffset = toInt(ps.scale * pageOffset);
 
     emit("%%!PS-Adobe-3.0 EPSF-3.0\n");
     emit("%%%%Creator: %s\n", "tulmek");
-    emit("%%%%BoundingBox: %d %d %d %d\n", 54, 54, 612, 612);
+    emit("%%%%BoundingBox: %s\n", boundingBox);
     emit("%g %g scale\n", 1 / ps.scale, 1 / ps.scale);
     emit("/%s findfont %d scalefont setfont\n", ps.font, toInt(ps.fontSize * ps.scale));
 
@@ -224,10 +232,7 @@ GraphicsDevice postscriptDevice{
     .drawText = ps_drawText,
     .useLineStyle = ps_useLineStyle,
     .useColour = ps_useColour,
-    .flushOutput =
-        [] {
-            if (ps.file) std::fflush(ps.file.get());
-        },
+    .flushOutput = [] { flushHardcopy(ps.file); },
     .dataToPixel = disp_stdDataToPixel,
 };
 
