@@ -60,6 +60,58 @@ int extraDigitsFor(double stepInLabelUnits, int decimals) {
     return mostExtraDigits;
 }
 
+// The grid lines of a linear axis between `low` and `high`, in units of its unitScale.
+struct LinearSteps {
+    double low = 0;
+    double high = 0;
+    double step = 0;
+    int divisions = 0;
+};
+
+// Steps of the asked size, made coarser where they would give more than mostDivisions; the axis begins at `low`.
+LinearSteps givenSteps(double low, double high, double step) {
+    int divisions = toInt(std::ceil((high - low) / step - 1e-9));
+    if (divisions > mostDivisions) {
+        step *= std::ceil(divisions / double(mostDivisions));
+        divisions = toInt(std::ceil((high - low) / step - 1e-9));
+    }
+    divisions = std::max(divisions, 1);
+    return {.low = low, .high = low + divisions * step, .step = step, .divisions = divisions};
+}
+
+// A step of the table: the finest whose divisions are no wider than widestSpacing, then coarser ones while a label,
+// `narrowest` device units, does not fit a division. The axis is widened to whole steps.
+LinearSteps tableSteps(double low, double high, int span, int narrowest) {
+    const double range = high - low;
+    double step = 0;
+    int spacing = 0;
+    std::size_t i = 0;
+    while (i + 1 < stepTable.size() && stepTable[i].rangeAbove >= range) ++i;
+    const auto tryStep = [&](std::size_t index) {
+        step = stepTable[index].step;
+        const int divisions = std::max(toInt((range + step - 0.0001) / step), 1);
+        spacing = span / divisions;
+    };
+    do {
+        tryStep(i++);
+    } while (i < stepTable.size() && spacing > widestSpacing);
+    while (i > 0 && spacing < narrowest + 3) tryStep(--i);
+
+    low = step * std::floor(low / step);
+    high = step * std::ceil(high / step);
+    return {
+        .low = low, .high = high, .step = step, .divisions = std::max(toInt((high - low + step - 0.0001) / step), 1)};
+}
+
+// The text after the labels: an engineering prefix, or a power of ten beyond them, and the units.
+std::string unitTextOf(int exponent, VectorType units) {
+    const int prefix = (exponent + 18) / 3;
+    const std::string scale = prefix >= 0 && prefix < std::ssize(unitPrefixes)
+                                  ? std::string(prefix == 6 ? "" : unitPrefixes.substr(prefix, 1))
+                                  : txt_format("x10^%d ", exponent);
+    return (scale + unitsName(units)).substr(0, 15);
+}
+
 // Lays out a linear axis over the requested limits, in device units along `span`; gives the limits of its grid.
 Limits gr_linaxis(Graph& graph, Axis axis) {
     GraphAxis& layout = graph[axis];
@@ -74,67 +126,35 @@ Limits gr_linaxis(Graph& graph, Axis axis) {
     // Limits on tenths of a power of ten below their distance, and an engineering prefix for the labels.
     const int mag = floorLog10(std::abs(layout.data.span()));
     const double unitScale = std::pow(10.0, mag);
-    double low = std::floor(std::ceil(layout.data.low / unitScale * 1000) / 1000 * 10) / 10;
-    double high = std::ceil(std::floor(layout.data.high / unitScale * 1000 + 0.9) / 1000 * 10) / 10;
+    const double low = std::floor(std::ceil(layout.data.low / unitScale * 1000) / 1000 * 10) / 10;
+    const double high = std::ceil(std::floor(layout.data.high / unitScale * 1000 + 0.9) / 1000 * 10) / 10;
     const double largest = std::max(std::abs(low), std::abs(high)) * unitScale;
     const int big = largest > 0 ? floorLog10(largest) : mag;
     const int exponent = 3 * toInt(std::floor(big / 3.0));
     const int digits = std::max(exponent - mag, 0);
 
-    // The step, in units of unitScale, and the number of divisions.
-    double step = 0;
-    int divisions = 0;
-    int spacing = 0;
-    if (delta > 0) {
-        step = delta / unitScale;
-        divisions = toInt(std::ceil((high - low) / step - 1e-9));
-        if (divisions > mostDivisions) {
-            step *= std::ceil(divisions / double(mostDivisions));
-            divisions = toInt(std::ceil((high - low) / step - 1e-9));
-        }
-        divisions = std::max(divisions, 1);
-        high = low + divisions * step;
-    } else {
-        const double range = high - low;
-        std::size_t i = 0;
-        while (i + 1 < stepTable.size() && stepTable[i].rangeAbove >= range) ++i;
-        const auto tryStep = [&](std::size_t index) {
-            step = stepTable[index].step;
-            divisions = std::max(toInt((range + step - 0.0001) / step), 1);
-            spacing = span / divisions;
-        };
-        do {
-            tryStep(i++);
-        } while (i < stepTable.size() && spacing > widestSpacing);
-        const int narrowest = axis == Axis::X ? (big + digits - exponent + 6) * graph.charWidth : 3 * graph.charHeight;
-        while (i > 0 && spacing < narrowest + 3) tryStep(--i);
+    // The step and the number of divisions.
+    const int narrowest = axis == Axis::X ? (big + digits - exponent + 6) * graph.charWidth : 3 * graph.charHeight;
+    const LinearSteps steps =
+        delta > 0 ? givenSteps(low, high, delta / unitScale) : tableSteps(low, high, span, narrowest);
+    const int pixelsPerDivision = std::max(span / steps.divisions, 1);
+    graph.viewLength(axis) = steps.divisions * pixelsPerDivision;
 
-        low = step * std::floor(low / step);
-        high = step * std::ceil(high / step);
-        divisions = std::max(toInt((high - low + step - 0.0001) / step), 1);
-    }
-    const int pixelsPerDivision = std::max(span / divisions, 1);
-    graph.viewLength(axis) = divisions * pixelsPerDivision;
-
+    // The labels: their scale, and the digits that show each step.
     const double labelScale = std::pow(10.0, exponent);
-    const int extra = extraDigitsFor(step * unitScale / labelScale, digits + 1);
+    const int extra = extraDigitsFor(steps.step * unitScale / labelScale, digits + 1);
     if (axis == Axis::Y) graph.viewLeft = (big + digits + extra - exponent + 5) * graph.charWidth;
-
-    const int prefix = (exponent + 18) / 3;
-    layout.unitText = prefix >= 0 && prefix < std::ssize(unitPrefixes)
-                          ? std::string(prefix == 6 ? "" : unitPrefixes.substr(prefix, 1))
-                          : txt_format("x10^%d ", exponent);
-    layout.unitText = (layout.unitText + unitsName(layout.unitType)).substr(0, 15);
+    layout.unitText = unitTextOf(exponent, layout.unitType);
     layout.layout = LinearLayout{
-        .divisionCount = divisions,
+        .divisionCount = steps.divisions,
         .pixelsPerDivision = pixelsPerDivision,
-        .axisLow = low,
-        .axisRange = high - low,
+        .axisLow = steps.low,
+        .axisRange = steps.high - steps.low,
         .unitScale = unitScale,
         .labelScale = labelScale,
         .labelDigits = digits + extra,
     };
-    return {low * unitScale, high * unitScale};
+    return {steps.low * unitScale, steps.high * unitScale};
 }
 
 // Lays out a logarithmic axis on whole decades; gives the requested limits, which the axis shows as they are.
