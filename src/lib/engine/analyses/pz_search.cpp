@@ -175,6 +175,10 @@ private:
     Ref walk(Ref from, int direction);
     bool bracketIsComplete() { return left_ != none() && middle_ != none() && right_ != none(); }
 
+    Step stepToNewPoint();
+    bool takeOutcome(Ref trial, Filed outcome);
+    bool isOver() const;
+    ErrorCode collectRoots(PzRoots& found, ErrorCode result, bool gaveUp);
     Step chooseStep();
     bool shiftBracket(Step step);
     std::optional<Complex> nextTrial(Step step);
@@ -208,69 +212,74 @@ private:
 
 ErrorCode RootSearch::run(PzRoots& found) {
     resetSearch();
-    ErrorCode result = Ok;
-    bool gaveUp = false;
-    for (int shifts = 0;; shifts = 0) {
-        // Shifting over the trials there are cannot go on for ever; a new point ends it.
-        Step step = chooseStep();
-        while (step <= Step::Complete && shiftBracket(step) && ++shifts <= 2 * std::ssize(trials_) + 4) {
-            step = chooseStep();
-        }
-        if (step <= Step::Complete) step = Step::Outward;
-
+    for (;;) {
+        const Step step = stepToNewPoint();
         ++sinceRoot_;
         Ref trial = none();
         Filed outcome = Filed::GaveUp;
-        const std::optional<Complex> s = nextTrial(step);
-        if (s) {
+        if (const std::optional<Complex> s = nextTrial(step)) {
             if (const ErrorCode error = evaluate(*s, trial, outcome)) return error;
         }
+        if (!takeOutcome(trial, outcome)) return collectRoots(found, Ok, true);
+        if (frontEnd().OUTcheckPause()) {
+            report(Severity::Warning, "Pole-Zero analysis interrupted; %d trials, %d roots\n", trialsMade_, rootCount_);
+            return collectRoots(found, Pause, false);
+        }
+        if (isOver()) return collectRoots(found, Ok, false);
+    }
+}
 
-        if (outcome == Filed::Root && isRootAt(trial)) {
-            recordRoot(trial);
-            sinceRoot_ = 0;
-            resetSearch();
-        } else if (outcome == Filed::Root) {
+// The step that gives a new point. Shifting the bracket over the trials there are cannot go on for ever.
+Step RootSearch::stepToNewPoint() {
+    Step step = chooseStep();
+    for (int shifts = 0; step <= Step::Complete && shiftBracket(step) && ++shifts <= 2 * std::ssize(trials_) + 4;) {
+        step = chooseStep();
+    }
+    return step <= Step::Complete ? Step::Outward : step;
+}
+
+// Files the trial as its outcome says; false when the search must give up.
+bool RootSearch::takeOutcome(Ref trial, Filed outcome) {
+    switch (outcome) {
+        case Filed::Root:
+            if (isRootAt(trial)) {
+                recordRoot(trial);
+                sinceRoot_ = 0;
+                resetSearch();
+                return true;
+            }
             // Not a root after all: back out of it, and try the complex pair that a minimum may stand for.
             if (trial->multiplicity > 0) {
                 --trial->multiplicity;
             } else {
                 remove(trial);
             }
-            if (mode_ != Mode::Minimum || !offAxis_ || middle_ == none()) {
-                gaveUp = true;
-                break;
-            }
+            if (mode_ != Mode::Minimum || !offAxis_ || middle_ == none()) return false;
             middle_->setAside = true;
             left_ = right_ = none();
-        } else if (outcome == Filed::SetAside) {
+            return true;
+        case Filed::SetAside:
             left_ = right_ = none();
             middle_ = trial;
-        } else if (outcome == Filed::Trial) {
-            updateBracket(trial);
-        } else {
-            gaveUp = true;
-            break;
-        }
-
-        if (frontEnd().OUTcheckPause()) {
-            report(Severity::Warning, "Pole-Zero analysis interrupted; %d trials, %d roots\n", trialsMade_, rootCount_);
-            result = Pause;
-            break;
-        }
-        const bool bracketTooWide =
-            mode_ == Mode::Free && left_ != none() && right_ != none() && !(right_->re() - left_->re() < bracketLimit);
-        if (!(rootCount_ < rootLimit_ && sinceRoot_ < trialLimit && highReal_ - lowReal_ < spanLimit) ||
-            bracketTooWide) {
-            break;
-        }
+            return true;
+        case Filed::Trial: updateBracket(trial); return true;
+        case Filed::GaveUp: return false;
     }
+    return false;
+}
 
+// Enough roots, too many trials since the last, or points or a free bracket spread too far.
+bool RootSearch::isOver() const {
+    const bool bracketTooWide = mode_ == Mode::Free && left_ != trials_.end() && right_ != trials_.end() &&
+                                !(right_->re() - left_->re() < bracketLimit);
+    return !(rootCount_ < rootLimit_ && sinceRoot_ < trialLimit && highReal_ - lowReal_ < spanLimit) || bracketTooWide;
+}
+
+ErrorCode RootSearch::collectRoots(PzRoots& found, ErrorCode result, bool gaveUp) {
+    found = {};
     if (result != Pause && rootCount_ >= trialsMade_) {
-        found = {};
         return failWith(Shorted, "The input signal is shorted on the way to the output");
     }
-    found = {};
     for (const Trial& trial : trials_) {
         if (trial.isRoot) found.roots.push_back({trial.s, trial.multiplicity});
     }
