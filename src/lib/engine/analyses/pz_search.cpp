@@ -180,6 +180,7 @@ private:
     bool isOver() const;
     ErrorCode collectRoots(PzRoots& found, ErrorCode result, bool gaveUp);
     Step chooseStep();
+    Step stepInBracket(Mode previous, Mode& next) const;
     bool shiftBracket(Step step);
     std::optional<Complex> nextTrial(Step step);
     Complex mullerStep();
@@ -315,53 +316,8 @@ Step RootSearch::chooseStep() {
         return Step::Complete;
     }
 
-    const Scaled& vl = left_->deflated;
-    const Scaled& vm = middle_->deflated;
-    const Scaled& vr = right_->deflated;
     Mode next = Mode::Free;
-    Step step{};
-    if (signOf(vl) != signOf(vm)) {
-        next = Mode::ChangeLeft;
-        step = Step::CrossingParabola;
-    } else if (signOf(vm) != signOf(vr)) {
-        next = Mode::ChangeRight;
-        step = Step::CrossingParabola;
-    } else {
-        const Scaled d1 = vm - vl, d2 = vr - vm;
-        const Step widen =
-            middle_->re() - left_->re() > right_->re() - middle_->re() ? Step::WidenRight : Step::WidenLeft;
-        if (previous == Mode::Free) {
-            const bool nearlyEqual = d1.exponent + 10 < vl.exponent && d1.exponent + 10 < vm.exponent &&
-                                     d2.exponent + 10 < vm.exponent && d2.exponent + 10 < vr.exponent;
-            if (nearlyEqual) {
-                step = widen;
-            } else if (signOf(d1) == -signOf(d2)) {
-                // A turning point; a minimum of the magnitude when the values come back towards zero.
-                if (signOf(d1) == -signOf(vm)) {
-                    next = Mode::Minimum;
-                    step = Step::MinimumParabola;
-                } else {
-                    step = widen;
-                }
-            } else if (d1.mantissa == 0.0) {
-                step = Step::WidenLeft;
-            } else if (d2.mantissa == 0.0) {
-                step = Step::WidenRight;
-            } else {
-                step = signOf(d1) == signOf(vm) ? Step::ShiftLeft : Step::ShiftRight;
-            }
-        } else {
-            next = Mode::Minimum;
-            if (signOf(d1) != signOf(d2)) {
-                step = Step::MinimumParabola;
-            } else {
-                const bool rightIsFlatter =
-                    d2.exponent < d1.exponent ||
-                    (d2.exponent == d1.exponent && std::abs(d2.mantissa.real()) < std::abs(d1.mantissa.real()));
-                step = rightIsFlatter ? Step::TowardLeft : Step::TowardRight;
-            }
-        }
-    }
+    Step step = stepInBracket(previous, next);
 
     // A bracket that keeps moving the same way is cut by a third instead.
     if (moveRepeats_ > 2 && previous == next) {
@@ -374,6 +330,46 @@ Step RootSearch::chooseStep() {
     }
     mode_ = next;
     return step;
+}
+
+// Within a complete bracket of real trials: a parabola where the values change sign or turn back towards zero, else a
+// shift or a widening of the bracket; once a minimum is followed, a parabola through it or a cut towards it.
+Step RootSearch::stepInBracket(Mode previous, Mode& next) const {
+    const Scaled& vl = left_->deflated;
+    const Scaled& vm = middle_->deflated;
+    const Scaled& vr = right_->deflated;
+    if (signOf(vl) != signOf(vm)) {
+        next = Mode::ChangeLeft;
+        return Step::CrossingParabola;
+    }
+    if (signOf(vm) != signOf(vr)) {
+        next = Mode::ChangeRight;
+        return Step::CrossingParabola;
+    }
+    const Scaled d1 = vm - vl, d2 = vr - vm;
+    if (previous != Mode::Free) {
+        next = Mode::Minimum;
+        if (signOf(d1) != signOf(d2)) return Step::MinimumParabola;
+        const bool rightIsFlatter =
+            d2.exponent < d1.exponent ||
+            (d2.exponent == d1.exponent && std::abs(d2.mantissa.real()) < std::abs(d1.mantissa.real()));
+        return rightIsFlatter ? Step::TowardLeft : Step::TowardRight;
+    }
+
+    constexpr int equalExponents = 10;  // binary orders by which a difference too small to show lies below the values
+    const Step widen = middle_->re() - left_->re() > right_->re() - middle_->re() ? Step::WidenRight : Step::WidenLeft;
+    const bool nearlyEqual = d1.exponent + equalExponents < vl.exponent && d1.exponent + equalExponents < vm.exponent &&
+                             d2.exponent + equalExponents < vm.exponent && d2.exponent + equalExponents < vr.exponent;
+    if (nearlyEqual) return widen;
+    if (signOf(d1) == -signOf(d2)) {
+        // A turning point; a minimum of the magnitude when the values come back towards zero.
+        if (signOf(d1) != -signOf(vm)) return widen;
+        next = Mode::Minimum;
+        return Step::MinimumParabola;
+    }
+    if (d1.mantissa == 0.0) return Step::WidenLeft;
+    if (d2.mantissa == 0.0) return Step::WidenRight;
+    return signOf(d1) == signOf(vm) ? Step::ShiftLeft : Step::ShiftRight;
 }
 
 bool RootSearch::shiftBracket(Step step) {
