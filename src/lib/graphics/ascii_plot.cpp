@@ -124,35 +124,50 @@ struct ValueAxis {
     std::string labels;      // the values of the ticks, and the names of the number columns
 };
 
-// Whole multiples of a power of ten, in four to seven divisions where they fit.
-ValueAxis valueAxisOf(Limits y, const Layout& layout, const AsciiPlot& request) {
-    int power = toInt(std::floor(y.high == 0 ? logValue(-y.low) : y.low == 0 ? logValue(y.high) : logValue(y.span())));
-    double unit = std::pow(10.0, power);
-    long a = toInt(std::floor(y.low / unit));
-    long b = toInt(std::ceil(y.high / unit));
-    long n = b - a;
+// The axis runs over whole units of 10^power, from a to b units, in divisions of whole units where they fit.
+struct Units {
+    int power = 0;
+    double unit = 0;
+    long a = 0;
+    long b = 0;
+    long divisions = 0;
+};
+
+// Four to seven divisions where they fit, else two or three.
+Units unitsOf(Limits y) {
+    Units u;
+    u.power = toInt(std::floor(y.high == 0 ? logValue(-y.low) : y.low == 0 ? logValue(y.high) : logValue(y.span())));
+    u.unit = std::pow(10.0, u.power);
+    u.a = toInt(std::floor(y.low / u.unit));
+    u.b = toInt(std::ceil(y.high / u.unit));
+    long n = u.b - u.a;
     if (n == 11) {
         n = 12;
-        b = a + 12;
+        u.b = u.a + 12;
     } else if (n == 1) {
         n = 10;
-        a *= 10;
-        b *= 10;
-        unit /= 10;
-        --power;
+        u.a *= 10;
+        u.b *= 10;
+        u.unit /= 10;
+        --u.power;
     } else if (n == 0) {
         n = 2;
-        --a;
-        ++b;
+        --u.a;
+        ++u.b;
     }
-    long divisions = 4;
+    u.divisions = 4;
     for (const long d : {4, 5, 6, 7, 2, 3}) {
         if (n % d == 0) {
-            divisions = d;
+            u.divisions = d;
             break;
         }
     }
+    return u;
+}
 
+ValueAxis valueAxisOf(Limits y, const Layout& layout, const AsciiPlot& request) {
+    const auto [power, unit, a, b, divisions] = unitsOf(y);
+    const long n = b - a;
     ValueAxis axis;
     axis.limits = {a * unit, b * unit};
     const int spacing = layout.columns / static_cast<int>(divisions);
