@@ -160,25 +160,19 @@ void gr_polarsetup(Graph& graph) {
     squareBox(graph);
 }
 
-void gr_polarpaint(const Graph& graph) {
-    const auto* rings = std::get_if<PolarLayout>(&graph.xAxis.layout);
-    if (!rings) return;
-    const double t = std::pow(10.0, rings->ringPower);
-    const int count = rings->ringHigh - rings->ringLow;
-    int step = 1;
-    if (rings->ringLow * t == 0 && count > 5) step = count % 2 == 0 ? 2 : count % 3 == 0 ? 3 : 1;
+namespace {
 
-    const ChartFrame f = frameOf(graph);
+// Rings of constant magnitude around the data origin, numbered where they cross the line to the chart's centre.
+void drawRings(const Graph& graph, const ChartFrame& f, const PolarLayout& rings) {
+    const double t = std::pow(10.0, rings.ringPower);
+    const int count = rings.ringHigh - rings.ringLow;
+    int step = 1;
+    if (rings.ringLow * t == 0 && count > 5) step = count % 2 == 0 ? 2 : count % 3 == 0 ? 3 : 1;
+
     const int dist = toInt(std::hypot(f.ox, f.oy));
     const Point origin{double(f.cx + f.ox), double(f.cy + f.oy)};
-
-    disp_useLineStyle(solidStyle);
-    disp_drawArc({f.cx, f.cy}, f.R, 0, 0);
-    disp_useLineStyle(gridStyle);
-
-    // Rings of constant magnitude around the data origin, numbered where they cross the line to the chart's centre.
     const double towards = f.ox == 0 && f.oy == 0 ? pi : std::atan2(f.oy, f.ox);
-    for (int n = rings->ringLow;; n += step) {
+    for (int n = rings.ringLow;; n += step) {
         const int r = toInt(n * t * f.s);
         if (r > f.R + dist) break;
         gr_smitharc({origin, double(r)}, 0, 0, f.chart, ArcAnswer::FirstEnd);
@@ -187,27 +181,44 @@ void gr_polarpaint(const Graph& graph) {
                          pixelAt(f.cx - (r - dist) * std::cos(towards), f.cy - (r - dist) * std::sin(towards)));
         }
     }
+}
 
-    // Radial lines: all round when the origin lies in the box, else at steps that the chart's width allows.
+// Radial lines: every 30 degrees when the origin lies in the box, else at steps that the chart's width allows.
+void drawRadials(const Graph& graph, const ChartFrame& f) {
+    const int dist = toInt(std::hypot(f.ox, f.oy));
+    const Point origin{double(f.cx + f.ox), double(f.cy + f.oy)};
     const Limits x = graph.xAxis.grid;
     const Limits y = graph.yAxis.grid;
     if (x.low <= 0 && 0 <= x.high && y.low <= 0 && 0 <= y.high) {
-        for (int k = 0; k < 12; ++k) {
-            const double a = k * pi / 6;
+        constexpr int radialCount = 12;
+        for (int k = 0; k < radialCount; ++k) {
+            const double a = k * 2 * pi / radialCount;
             const Point far{std::trunc(origin.x + 2 * f.R * std::cos(a) + 0.5),
                             std::trunc(origin.y + 2 * f.R * std::sin(a) + 0.5)};
-            drawRadial(graph, f, far, 30 * k);
+            drawRadial(graph, f, far, 360 / radialCount * k);
         }
-    } else {
-        const double width = 2 * std::asin(std::min(double(f.R) / dist, 1.0)) * degreesPerRadian;
-        const int angleStep = width / 30 > 3 ? 30 : width / 15 > 3 ? 15 : width / 5 > 3 ? 5 : 1;
-        for (int degrees = 0; degrees < 360; degrees += angleStep) {
-            const double a = degrees * oneDegree;
-            const Point far{std::trunc(origin.x + 2 * dist * std::cos(a)),
-                            std::trunc(origin.y + 2 * dist * std::sin(a))};
-            drawRadial(graph, f, far, degrees);
-        }
+        return;
     }
+    const double width = 2 * std::asin(std::min(double(f.R) / dist, 1.0)) * degreesPerRadian;
+    const int angleStep = width / 30 > 3 ? 30 : width / 15 > 3 ? 15 : width / 5 > 3 ? 5 : 1;
+    for (int degrees = 0; degrees < 360; degrees += angleStep) {
+        const double a = degrees * oneDegree;
+        const Point far{std::trunc(origin.x + 2 * dist * std::cos(a)), std::trunc(origin.y + 2 * dist * std::sin(a))};
+        drawRadial(graph, f, far, degrees);
+    }
+}
+
+}  // namespace
+
+void gr_polarpaint(const Graph& graph) {
+    const auto* rings = std::get_if<PolarLayout>(&graph.xAxis.layout);
+    if (!rings) return;
+    const ChartFrame f = frameOf(graph);
+    disp_useLineStyle(solidStyle);
+    disp_drawArc({f.cx, f.cy}, f.R, 0, 0);
+    disp_useLineStyle(gridStyle);
+    drawRings(graph, f, *rings);
+    drawRadials(graph, f);
     disp_drawText(txt_format("e%d", rings->ringPower), {f.cx + f.R, f.cy - f.R});
     disp_flushOutput();
 }
