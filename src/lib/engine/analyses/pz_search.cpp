@@ -185,6 +185,14 @@ private:
     std::optional<Complex> nextTrial(Step step);
     Complex mullerStep();
     double parabolaStep();
+    // Where a trial goes among the others, in the order of the real axis: after `insertAfter`, or onto a trial that it
+    // coincides with. `deflation` is the product of the factors of the roots found, which divides its determinant.
+    struct Place {
+        Ref insertAfter;
+        Ref coincident;
+        Scaled deflation;
+    };
+    Place placeOf(Complex& s);
     ErrorCode evaluate(Complex s, Ref& filed, Filed& outcome);
     bool halfStep(Complex& s, Ref centre, Tolerance tolerance);
     bool crossesNear(Ref trial);
@@ -448,9 +456,11 @@ double RootSearch::parabolaStep() {
     const Scaled d12 = (f2 - f1) / constant(x2 - x1);
     const Scaled c = (d12 - d01) / constant((x2 - x0) / 2);  // twice the curvature
 
+    // A curvature this many binary orders below both slopes leaves a line.
+    constexpr int flatCurvature = 40;
     double x = x1;
-    const bool linear = c.mantissa == 0.0 ||
-                        ((d01.mantissa == 0.0 || c.exponent < d01.exponent - 40) && c.exponent < d12.exponent - 40);
+    const bool linear = c.mantissa == 0.0 || ((d01.mantissa == 0.0 || c.exponent < d01.exponent - flatCurvature) &&
+                                              c.exponent < d12.exponent - flatCurvature);
     if (linear) {
         const Scaled slope = d01.mantissa != 0.0 ? d01 : d12;
         if (slope.mantissa != 0.0) x = x1 - valueOf(f1 / slope);
@@ -504,7 +514,10 @@ double RootSearch::parabolaStep() {
 Complex RootSearch::mullerStep() {
     const Trial* points[] = {&*left_, &*middle_, &*right_};
 
-    // One exponent for the three values, near their average.
+    // One exponent for the three values, near their average but not far below the largest; a value far below it
+    // counts as zero. Both distances are binary orders.
+    constexpr int widestBelowLargest = 50;
+    constexpr int vanishing = 90;
     int count = 0, sum = 0, largest = 0;
     for (const Trial* p : points) {
         if (p->deflated.mantissa == 0.0) continue;
@@ -512,11 +525,11 @@ Complex RootSearch::mullerStep() {
         sum += p->deflated.exponent;
         ++count;
     }
-    const int common = count == 0 ? 0 : std::max(sum / count, largest - 50);
+    const int common = count == 0 ? 0 : std::max(sum / count, largest - widestBelowLargest);
     Complex f[3];
     for (int i = 0; i < 3; ++i) {
         const int shift = points[i]->deflated.exponent - common;
-        f[i] = shift < -90 ? 0.0 : points[i]->deflated.mantissa * std::ldexp(1.0, shift);
+        f[i] = shift < -vanishing ? 0.0 : points[i]->deflated.mantissa * std::ldexp(1.0, shift);
     }
 
     const Complex x0 = points[0]->s, x1 = points[1]->s, x2 = points[2]->s;
@@ -543,36 +556,7 @@ Complex RootSearch::mullerStep() {
 // that is set aside for a look off the axis.
 ErrorCode RootSearch::evaluate(Complex s, Ref& filed, Filed& outcome) {
     s = {s.real(), std::abs(s.imag())};
-    Ref insertAfter = none();
-    Ref coincident = none();
-    Scaled deflation = scaled(1.0);
-    for (int pass = 0; pass < 2; ++pass) {
-        insertAfter = coincident = none();
-        deflation = scaled(1.0);
-        bool moved = false;
-        for (Ref p = trials_.begin(); p != none(); ++p) {
-            const double apart = p->re() - s.real();
-            if (apart < 0 || (apart == 0 && p->im() < s.imag())) insertAfter = p;
-            const Tolerance tolerance = p->isRoot ? rootTolerance : trialTolerance;
-            const bool same =
-                p->im() == s.imag() &&
-                std::abs(apart) / (std::abs(p->re()) + tolerance.absolute / tolerance.relative) < tolerance.relative;
-            if (same) {
-                // Landing on a trial once may be chance; the half step leads away from it.
-                if (pass == 0 && p->repeatCount <= 2 && middle_ != none() && halfStep(s, middle_, tolerance)) {
-                    ++p->repeatCount;
-                    moved = true;
-                } else {
-                    p->repeatCount = 0;
-                    coincident = p;
-                }
-                break;
-            }
-            if (mode_ == Mode::Free) p->repeatCount = 0;
-            for (int k = 0; p->isRoot && k < p->multiplicity; ++k) deflation = deflation * scaled(factorOf(p->s, s));
-        }
-        if (!moved) break;
-    }
+    const auto [insertAfter, coincident, deflation] = placeOf(s);
 
     Trial trial{.s = s};
     if (coincident != none()) {
@@ -584,7 +568,8 @@ ErrorCode RootSearch::evaluate(Complex s, Ref& filed, Filed& outcome) {
         }
         // A minimum that the search keeps coming back to stands for a complex pair, which is looked for off the axis;
         // but where the sign changes beside it, it is a real root with its value at rounding noise.
-        if (mode_ == Mode::Minimum && offAxis_ && offAxis_->exponent > -10 && !crossesNear(coincident)) {
+        constexpr int visibleImaginary = -10;  // binary exponent of the smallest imaginary part worth a look
+        if (mode_ == Mode::Minimum && offAxis_ && offAxis_->exponent > visibleImaginary && !crossesNear(coincident)) {
             coincident->setAside = true;
             filed = coincident;
             outcome = Filed::SetAside;
@@ -609,6 +594,41 @@ ErrorCode RootSearch::evaluate(Complex s, Ref& filed, Filed& outcome) {
     if (first) anchor_ = filed;
     outcome = trial.isRoot ? Filed::Root : Filed::Trial;
     return Ok;
+}
+
+// A trial that lands on another for the first few times takes a half step away from it instead, which moves s.
+RootSearch::Place RootSearch::placeOf(Complex& s) {
+    constexpr int chanceLandings = 2;
+    Place place;
+    for (int pass = 0; pass < 2; ++pass) {
+        place = {.insertAfter = none(), .coincident = none(), .deflation = scaled(1.0)};
+        bool moved = false;
+        for (Ref p = trials_.begin(); p != none(); ++p) {
+            const double apart = p->re() - s.real();
+            if (apart < 0 || (apart == 0 && p->im() < s.imag())) place.insertAfter = p;
+            const Tolerance tolerance = p->isRoot ? rootTolerance : trialTolerance;
+            const bool same =
+                p->im() == s.imag() &&
+                std::abs(apart) / (std::abs(p->re()) + tolerance.absolute / tolerance.relative) < tolerance.relative;
+            if (same) {
+                if (pass == 0 && p->repeatCount <= chanceLandings && middle_ != none() &&
+                    halfStep(s, middle_, tolerance)) {
+                    ++p->repeatCount;
+                    moved = true;
+                } else {
+                    p->repeatCount = 0;
+                    place.coincident = p;
+                }
+                break;
+            }
+            if (mode_ == Mode::Free) p->repeatCount = 0;
+            for (int k = 0; p->isRoot && k < p->multiplicity; ++k) {
+                place.deflation = place.deflation * scaled(factorOf(p->s, s));
+            }
+        }
+        if (!moved) break;
+    }
+    return place;
 }
 
 // Whether the sign changes beside a real trial, between trials of the real axis with no root between them: a real
