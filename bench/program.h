@@ -77,7 +77,7 @@ inline const std::filesystem::path& scratch() {
 }
 
 inline std::filesystem::path writeFile(const std::string& name, const std::string& text) {
-    const std::filesystem::path path = scratch() / name;
+    std::filesystem::path path = scratch() / name;
     std::ofstream(path) << text;
     return path;
 }
@@ -97,6 +97,7 @@ inline RunCost runProgram(const std::vector<std::string>& arguments, const std::
         std::vector<std::string> words{ZAREL_LAUNCHER, costPath.string()};
         words.insert(words.end(), arguments.begin(), arguments.end());
         std::vector<char*> argv;
+        argv.reserve(words.size() + 1);
         for (std::string& word : words) argv.push_back(word.data());
         argv.push_back(nullptr);
         execv(argv[0], argv.data());
