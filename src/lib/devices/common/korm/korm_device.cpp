@@ -150,8 +150,6 @@ void updateKormJunctions(const KormModel& model, KormInstance& device) {
 
     const StoredCharge bulkSource = junctionCharge(device, device.sourceJunction, bias.vbs);
     const StoredCharge bulkDrain = junctionCharge(device, device.drainJunction, bias.vbd());
-    state[Qbs] = bulkSource.charge;
-    state[Qbd] = bulkDrain.charge;
     state[Capbs] = bulkSource.capacitance;
     state[Capbd] = bulkDrain.capacitance;
     if (!has(ckt.mode, Mode::Tran)) return;
@@ -180,17 +178,6 @@ void updateKormJunctions(const KormModel& model, KormInstance& device) {
         for (int voltage = 0; voltage < 3; ++voltage) fixed -= ag0 * caps.c[charge][voltage] * aboveBulk[voltage];
         tangent.addCurrent(TerminalCapacitances::terminals[charge], Bulk, fixed);
     }
-}
-
-void korm::storeOperatingPoint(double* state, const KormInstance& device) {
-    state[Cd] = device.cd;
-    state[Cbs] = device.sourceJunction.current;
-    state[Cbd] = device.drainJunction.current;
-    state[Gm] = device.gm;
-    state[Gds] = device.gds;
-    state[Gmbs] = device.gmbs;
-    state[Gbd] = device.drainJunction.conductance;
-    state[Gbs] = device.sourceJunction.conductance;
 }
 
 ErrorCode KORMloadPz(ModelList& models, SimCircuit& ckt, Complex s) {

@@ -77,15 +77,13 @@ struct KormInstance : MosDevice {
     using Model = KormModel;
 
     // The terminal charges take the slots of their currents after them. The transcapacitances are those of the gate,
-    // bulk and drain charges to the gate, drain and source with the bulk held.
+    // bulk and drain charges to the gate, drain and source with the bulk held; the small-signal loads read them and
+    // the capacitances of the junctions.
     // clang-format off
     enum Slot {
-        Cd = BiasSlotCount, Cbs, Cbd, Gm, Gds, Gmbs, Gbd, Gbs,
-        Qb, Cqb, Qg, Cqg, Qd, Cqd,
-        Cggb, Cgdb, Cgsb, Cbgb, Cbdb, Cbsb,
-        Capbd, Capbs = Capbd + 2,
-        Cdgb = Capbs + 2, Cddb, Cdsb,
-        Qbs = Cdsb + 3, Qbd,
+        Qb = BiasSlotCount, Cqb, Qg, Cqg, Qd, Cqd,
+        Cggb, Cgdb, Cgsb, Cbgb, Cbdb, Cbsb, Cdgb, Cddb, Cdsb,
+        Capbd, Capbs,
         SlotCount
     };
     // clang-format on
@@ -132,10 +130,9 @@ void updateKormJunctions(const KormModel& model, KormInstance& device);
 
 namespace korm {
 
-// Stores the operating point and the charges of a load, and lists in `tangent` what the charges add.
+// Stores the charges of a load and their capacitances, and lists in `tangent` what the charges add.
 void chargeTerminals(MosTangent& tangent, KormInstance& device, const MosBias& bias,
                      const KormChannel<Taylor1>& channel, SimCircuit& ckt);
-void storeOperatingPoint(double* state, const KormInstance& device);
 
 }  // namespace korm
 
@@ -145,8 +142,7 @@ template <class Instance>
     for (auto [model, device] : instancesOf<Instance>(models)) {
         const auto [bias, limited] = chooseBias(device, model.type, device.vt0, ckt);
         if (limited) ckt.markUnconverged(device);
-        double* state = ckt.state0(device);
-        storeBias(state, bias);
+        storeBias(ckt.state0(device), bias);
 
         evaluateJunctions(device, bias, ckt.gmin);
         const KormChannel<Taylor1> channel = channelAt(model, device, bias.forward(), needsCharges);
@@ -154,7 +150,6 @@ template <class Instance>
 
         MosTangent tangent;
         if (needsCharges) korm::chargeTerminals(tangent, device, bias, channel, ckt);
-        korm::storeOperatingPoint(state, device);
         tangent.addOperatingPoint(device, bias, channel.ids.value, ckt.gmin);
         tangent.stamp(device, model.type, ckt.rhs);
     }
