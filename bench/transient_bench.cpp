@@ -2,7 +2,9 @@
 // that are written here.
 #include <klu.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -78,6 +80,9 @@ std::string invertersDeck(int transistors, int level, const std::string& analysi
 
 constexpr int loadTransistors = 10'000;
 
+// Every figure of the load rows is the least of this many runs: whatever else the machine does only adds to a time.
+constexpr int loadRuns = 5;
+
 // The time of one call of std::exp, in seconds, on arguments that the compiler cannot foresee.
 double expSeconds() {
     constexpr int calls = 10'000'000;
@@ -90,20 +95,27 @@ double expSeconds() {
     return seconds / calls;
 }
 
-// The load time of a transient, per transistor and iteration, as a multiple of 50 calls of std::exp; and of levels
-// 2 to 5 against level 1.
+// The load time of a transient of one level, per transistor and iteration, from the program's own statistics.
+double loadSeconds(int level) {
+    const std::string path = writeFile("mosfets.cir", invertersDeck(loadTransistors, level, ".tran 0.1n 40n")).string();
+    const RunCost run = runProgram({program, "-b", "-r", "mosfets.raw", path});
+    return statistic(run.output, "Load time") / statistic(run.output, "Total iterations") / loadTransistors;
+}
+
+// The load time per transistor and iteration as a multiple of 50 calls of std::exp for level 1, and of the time of
+// level 1 for levels 2 to 5. The two sides take turns, and each keeps its least time.
 void mosfetLoad(benchmark::State& state, int level, double target) {
-    const auto loadPerTransistor = [](int level) {
-        const std::string path =
-            writeFile("mosfets.cir", invertersDeck(loadTransistors, level, ".tran 0.1n 40n")).string();
-        const RunCost run = runProgram({program, "-b", "-r", "mosfets.raw", path});
-        return statistic(run.output, "Load time") / statistic(run.output, "Total iterations") / loadTransistors;
-    };
+    const auto yardstick = [level] { return level == 1 ? 50 * expSeconds() : loadSeconds(1); };
     for (auto _ : state) {
-        const double seconds = loadPerTransistor(level);
+        double seconds = std::numeric_limits<double>::infinity();
+        double yardstickSeconds = seconds;
+        for (int run = 0; run < loadRuns; ++run) {
+            seconds = std::min(seconds, loadSeconds(level));
+            yardstickSeconds = std::min(yardstickSeconds, yardstick());
+        }
         state.SetIterationTime(seconds);
         state.counters["ns/transistor"] = seconds * 1e9;
-        state.counters["ratio"] = level == 1 ? seconds / (50 * expSeconds()) : seconds / loadPerTransistor(1);
+        state.counters["ratio"] = seconds / yardstickSeconds;
     }
     state.counters["target"] = target;
 }
