@@ -28,7 +28,6 @@ namespace zarel {
 namespace {
 
 constexpr unsigned randomSeed = 17;
-constexpr const char* userScript = "zarel.rc";
 
 // A recovery point: does the work, and tidies up when an interrupt abandons it. False in that case.
 template <class Work>

@@ -71,7 +71,7 @@ void inp_loadfile(const std::string& name) {
 void com_source(const WordChain& args) {
     WordChain names(args.size());
     std::ranges::transform(args, names.begin(), word_unquote);
-    const bool isStartUpFile = txt_contains(".zarelinit", names.front()) || txt_contains("zarel.rc", names.front());
+    const bool isStartUpFile = txt_contains(".zarelinit", names.front()) || txt_contains(userScript, names.front());
     loadFiles(names, sourcePath(), isStartUpFile ? LoadAs::Commands : LoadAs::Circuit, OnFailure::LoadNothing);
 }
 

@@ -8,6 +8,10 @@
 
 namespace zarel {
 
+// The user's start-up script, which start-up reads from the current directory. Like any file whose name contains
+// ".zarelinit", it holds commands only, and no circuit.
+inline const std::string userScript = "zarel.rc";
+
 // Loads one file, which is sought along the path. False, after the system's error text, when it cannot be opened.
 bool inp_loadnamed(const std::string& name, const SearchPath& path, LoadAs kind);
 
