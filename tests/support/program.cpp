@@ -7,9 +7,11 @@
 
 #include <array>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <utility>
 
+#include "support/files.h"
 #include "util/streams.h"
 
 namespace zarel::test {
@@ -166,6 +168,20 @@ bool Terminal::readMore() {
     unread_.append(buffer.data(), count);
     std::erase(unread_, '\r');
     return true;
+}
+
+ProgramRun runTool(const std::string& command) {
+    const std::string line = command + " 2>tool-errors";
+    std::FILE* pipe = popen(line.c_str(), "r");
+    if (!pipe) {
+        ADD_FAILURE() << "cannot run " << command;
+        return {.status = -1, .out = {}, .err = {}};
+    }
+    std::string out;
+    std::array<char, 4096> buffer;
+    for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) out.append(buffer.data(), n);
+    const int status = pclose(pipe);
+    return {.status = WEXITSTATUS(status), .out = out, .err = readFile("tool-errors")};
 }
 
 }  // namespace zarel::test

@@ -1,4 +1,5 @@
-// Runs the real program, in the test's scratch folder and without the user's ZAREL_ variables or display.
+// Runs the real program, in the test's scratch folder and without the user's ZAREL_ variables or display; and outside
+// tools, which read what it writes.
 #pragma once
 
 #include <sys/types.h>
@@ -34,6 +35,9 @@ struct Session {
 };
 
 void expectSessions(const std::vector<Session>& sessions, const std::vector<std::string>& args = {});
+
+// Runs a shell command line in the scratch folder. Its error stream passes through the file "tool-errors".
+ProgramRun runTool(const std::string& command);
 
 // The program on a pseudo-terminal.
 class Terminal {

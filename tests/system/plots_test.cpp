@@ -2,9 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <numbers>
 #include <sstream>
@@ -21,23 +19,6 @@ using testing::HasSubstr;
 using testing::Not;
 
 constexpr std::string_view lowPass = "low pass\nv1 1 0 dc 1 ac 1\nr1 1 2 1k\nc1 2 0 1u ic=0\n.end\n";
-
-struct ToolRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-ToolRun runTool(const std::string& command) {
-    const std::string line = command + " 2>tool-errors";
-    std::FILE* pipe = popen(line.c_str(), "r");
-    EXPECT_NE(pipe, nullptr) << command;
-    std::string out;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    const int status = pclose(pipe);
-    return {WEXITSTATUS(status), out, readFile("tool-errors")};
-}
 
 struct Line {
     Point from;
@@ -122,7 +103,7 @@ Picture readPostScript(const std::string& file) {
 
 // A Unix plot file as the plot filter lists it.
 Picture readUnixPlot(const std::string& file) {
-    const ToolRun listing = runTool("plot -l -T meta -O " + file);
+    const ProgramRun listing = runTool("plot -l -T meta -O " + file);
     EXPECT_EQ(listing.status, 0) << listing.err;
     Picture picture;
     std::istringstream in(listing.out);
@@ -197,7 +178,7 @@ TEST(Plots, HardcopiesOfATransientShowTheCharge) {
     expectCharging(readUnixPlot("f"), {60, 96}, {940, 896}, {236, 602});
     expectCharging(readPostScript("g"), {78, 104}, {568, 549}, {176, 385});
 
-    const ToolRun box = runTool("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=bbox g");
+    const ProgramRun box = runTool("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=bbox g");
     EXPECT_EQ(box.status, 0);
     std::istringstream boundingBox(box.err);
     std::string tag;
@@ -323,7 +304,7 @@ TEST(Plots, HardcopiesAreSafeAndHonest) {
     ASSERT_NE(second, out.npos) << out;
     EXPECT_EQ(out.substr(first, out.find("The file", first) - first), out.substr(second));
 
-    const ToolRun text = runTool("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=txtwrite -o - g");
+    const ProgramRun text = runTool("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=txtwrite -o - g");
     EXPECT_EQ(text.status, 0);
     EXPECT_EQ(text.err, "");
     EXPECT_THAT(text.out, HasSubstr("a) show (X) print (b"));

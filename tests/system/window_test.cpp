@@ -68,14 +68,7 @@ public:
 
     // The output of a shell command run against this display, which must end within ten seconds.
     std::string run(const std::string& command) const {
-        const std::string line = "DISPLAY=" + name_ + " timeout 10 " + command + " 2>/dev/null";
-        std::string out;
-        FILE* pipe = popen(line.c_str(), "r");
-        if (!pipe) return out;
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
-        pclose(pipe);
-        return out;
+        return runTool("DISPLAY=" + name_ + " timeout 10 " + command).out;
     }
 
 private:
