@@ -1,5 +1,6 @@
 #include "devices/common/mosfet/mos_device.h"
 
+#include "devices/common/device_kit.h"
 #include "devices/common/mosfet/mos_iteration.h"
 
 namespace zarel {
@@ -20,7 +21,7 @@ void takeElements(SparseMatrix& matrix, MosDevice& device) {
 }
 
 double conductanceOf(SeriesResistance series) {
-    return series.ohms != 0 ? 1 / series.ohms : 0;
+    return inverseOrZero(series.ohms);
 }
 
 // Whether the tangents of the last load give nearly the same drain and bulk currents after this move.

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "devices/common/device_kit.h"
 #include "devices/common/device_rows.h"
 #include "devices/common/mosfet/mosfet.h"
 
@@ -26,7 +27,7 @@ std::string channelName(const MosModel& model);
 
 template <double MosDevice::*Conductance>
 double resistance(const MosDevice& device) {
-    return device.*Conductance != 0 ? 1 / (device.*Conductance) : 0;
+    return inverseOrZero(device.*Conductance);
 }
 
 inline constexpr auto drainJunction = &MosDevice::drainJunction;
