@@ -57,14 +57,18 @@ void squareBox(Graph& graph) {
 }
 
 // A degree label outside the point (x, y) as seen from the centre, unless its line is too short to carry one.
+// The label's box is its digits and the degree sign, a line and a half high, and keeps `labelGap` from the point.
 void gr_circlelabel(const Graph& graph, int value, Pixel at, Pixel near, Pixel centre) {
-    if (distance({double(near.x), double(near.y)}, {double(at.x), double(at.y)}) < 10) return;
+    constexpr double shortestLabelledLine = 10;  // device units
+    constexpr double labelLines = 1.5;
+    constexpr int labelGap = 5;
+    if (distance({double(near.x), double(near.y)}, {double(at.x), double(at.y)}) < shortestLabelledLine) return;
     const std::string text = txt_format("%d", value);
     const int length = static_cast<int>(text.size());
     const int w = (length + 1) * graph.charWidth;
-    const int h = toInt(1.5 * graph.charHeight);
+    const int h = toInt(labelLines * graph.charHeight);
     const double a = std::atan2(at.y - centre.y, at.x - centre.x);
-    const int e = toInt(std::abs(std::cos(a)) * w / 2 + std::abs(std::sin(a)) * h / 2 + 5);
+    const int e = toInt(std::abs(std::cos(a)) * w / 2 + std::abs(std::sin(a)) * h / 2 + labelGap);
     const Pixel place{toInt(at.x + e * std::cos(a)) - w / 2, toInt(at.y + e * std::sin(a)) - h / 2};
     disp_drawText(text, place);
     disp_drawText("o", {place.x + length * graph.charWidth, place.y + graph.charHeight / 2});
