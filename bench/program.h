@@ -83,7 +83,7 @@ inline std::filesystem::path writeFile(const std::string& name, const std::strin
 }
 
 // Runs `arguments` (the program first) in the scratch folder through the launcher, with `input` on its standard
-// input.
+// input and no display to open.
 inline RunCost runProgram(const std::vector<std::string>& arguments, const std::string& input = "") {
     const std::filesystem::path inputPath = writeFile("input.txt", input);
     const std::filesystem::path outputPath = scratch() / "output.txt";
@@ -94,6 +94,7 @@ inline RunCost runProgram(const std::vector<std::string>& arguments, const std::
         if (chdir(scratch().c_str()) != 0 || freopen(inputPath.c_str(), "r", stdin) == nullptr ||
             freopen(outputPath.c_str(), "w", stdout) == nullptr || dup2(fileno(stdout), fileno(stderr)) < 0)
             _exit(127);
+        unsetenv("DISPLAY");
         std::vector<std::string> words{ZAREL_LAUNCHER, costPath.string()};
         words.insert(words.end(), arguments.begin(), arguments.end());
         std::vector<char*> argv;

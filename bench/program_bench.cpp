@@ -1,18 +1,10 @@
 // The whole program, run as a user runs it: its time against a yardstick, and its peak memory.
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "comparison.h"
+#include "program.h"
 #include "util/format.h"
 
 namespace zarel::bench {
@@ -20,75 +12,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Usage {
-    double wallSeconds;
-    double processorSeconds;  // user and system
-    double peakBytes;         // of the resident set
-};
-
-// Runs a program with its output thrown away and the file, if any, as its input.
-Usage runProgram(const char* program, std::vector<std::string> args, const fs::path& input = "/dev/null") {
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(open(input.c_str(), O_RDONLY), 0);
-        dup2(open("/dev/null", O_WRONLY), 1);
-        dup2(1, 2);
-        unsetenv("DISPLAY");
-        args.insert(args.begin(), program);
-        std::vector<char*> argv;
-        argv.reserve(args.size() + 1);
-        for (std::string& word : args) argv.push_back(word.data());
-        argv.push_back(nullptr);
-        execv(program, argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
-    const auto seconds = [](timeval time) { return static_cast<double>(time.tv_sec) + time.tv_usec * 1e-6; };
-    return {.wallSeconds = wall.count(),
-            .processorSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime),
-            .peakBytes = static_cast<double>(usage.ru_maxrss) * 1024};
+RunCost runZarel(std::vector<std::string> arguments, const std::string& input = "") {
+    arguments.insert(arguments.begin(), ZAREL_PROGRAM);
+    return runProgram(arguments, input);
 }
-
-Usage runZarel(std::vector<std::string> args, const fs::path& input = "/dev/null") {
-    return runProgram(ZAREL_PROGRAM, std::move(args), input);
-}
-
-// A folder of its own for the decks and results of one benchmark, removed at its end.
-class Scratch {
-public:
-    Scratch() {
-        std::string pattern = (fs::temp_directory_path() / "zarel-bench-XXXXXX").string();
-        folder_ = mkdtemp(pattern.data());
-    }
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-    ~Scratch() { fs::remove_all(folder_); }
-
-    fs::path write(const std::string& name, const std::string& text) const {
-        fs::path path = folder_ / name;
-        std::ofstream(path) << text;
-        return path;
-    }
-    fs::path path(const std::string& name) const { return folder_ / name; }
-
-private:
-    fs::path folder_;
-};
 
 void batchRun(benchmark::State& state) {
-    const Scratch scratch;
-    const fs::path deck = scratch.write("divider.cir", "divider\nv1 1 0 1\nr1 1 2 1k\nr2 2 0 1k\n.op\n.end\n");
-    const fs::path raw = scratch.path("divider.raw");
+    const fs::path deck = writeFile("divider.cir", "divider\nv1 1 0 1\nr1 1 2 1k\nr2 2 0 1k\n.op\n.end\n");
     compare(
         state, 20,
         [&] {
-            return runZarel({"-b", "-r", raw, deck}).wallSeconds;
+            return runZarel({"-b", "-r", "divider.raw", deck}).wallSeconds;
         },
-        [] { return runProgram("/bin/true", {}).wallSeconds; });
+        [] { return runProgram({"/bin/true"}).wallSeconds; });
 }
 
 BENCHMARK(batchRun)->UseManualTime()->Iterations(50);
@@ -106,19 +42,16 @@ constexpr int morePoints = 10 * fewerPoints;
 enum class PointsWay { InMemory, ToFile, Loaded };
 
 void tenTimesThePoints(benchmark::State& state, PointsWay way) {
-    const Scratch scratch;
     const auto seconds = [&](int points) {
         const std::string name = std::to_string(points);
-        const fs::path deck = scratch.write(name + ".cir", chargingDeck(points));
-        const fs::path raw = scratch.path(name + ".raw");
+        const std::string deck = writeFile(name + ".cir", chargingDeck(points)).string();
+        const std::string raw = (scratch() / (name + ".raw")).string();
         switch (way) {
-            case PointsWay::InMemory:
-                return runZarel({}, scratch.write(name + ".in", "source " + deck.string() + "\nrun\nquit\n"))
-                    .processorSeconds;
-            case PointsWay::ToFile: return runZarel({"-b", "-r", raw, deck}).processorSeconds;
+            case PointsWay::InMemory: return runZarel({}, "source " + deck + "\nrun\nquit\n").cpuSeconds;
+            case PointsWay::ToFile: return runZarel({"-b", "-r", raw, deck}).cpuSeconds;
             case PointsWay::Loaded:
                 if (!fs::exists(raw)) runZarel({"-b", "-r", raw, deck});
-                return runZarel({}, scratch.write(name + ".in", "load " + raw.string() + "\nquit\n")).processorSeconds;
+                return runZarel({}, "load " + raw + "\nquit\n").cpuSeconds;
         }
         return 0.0;
     };
@@ -158,10 +91,9 @@ std::string mosfetDeck() {
 
 // The peak resident bytes of an operating point of 100,000 elements, for each element.
 void peakMemory(benchmark::State& state, std::string (*deck)(), double target) {
-    const Scratch scratch;
-    const fs::path file = scratch.write("deck.cir", deck());
+    const fs::path file = writeFile("deck.cir", deck());
     double peak = 0;
-    for (auto _ : state) peak = runZarel({"-b", file}).peakBytes;
+    for (auto _ : state) peak = static_cast<double>(runZarel({"-b", file}).peakKib) * 1024;
     state.counters["bytes_per_element"] = peak / elements;
     state.counters["target"] = target;
 }
@@ -172,11 +104,10 @@ BENCHMARK_CAPTURE(peakMemory, mosfets, mosfetDeck, 3 * 1024)->Iterations(1);
 
 // A run into a file keeps no points in memory: ten times the points take the same peak.
 void peakMemoryOfPointsToFile(benchmark::State& state) {
-    const Scratch scratch;
     const auto peak = [&](int points) {
         const std::string name = std::to_string(points);
-        return runZarel({"-b", "-r", scratch.path(name + ".raw"), scratch.write(name + ".cir", chargingDeck(points))})
-            .peakBytes;
+        return static_cast<double>(
+            runZarel({"-b", "-r", name + ".raw", writeFile(name + ".cir", chargingDeck(points))}).peakKib);
     };
     double ratio = 0;
     for (auto _ : state) ratio = peak(morePoints) / peak(fewerPoints);
