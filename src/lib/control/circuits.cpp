@@ -11,18 +11,6 @@
 namespace zarel {
 namespace {
 
-// Exchanges the circuit's parked keywords with the installed ones.
-void swapKeywords(LoadedCircuit& circuit) {
-    circuit.nodeNames = cp_kwswapclass(KeywordClass::Nodes, std::move(circuit.nodeNames));
-    circuit.deviceNames = cp_kwswapclass(KeywordClass::Devices, std::move(circuit.deviceNames));
-}
-
-void makeCurrent(LoadedCircuit& circuit) {
-    if (ft_currentcircuit) swapKeywords(*ft_currentcircuit);
-    ft_currentcircuit = &circuit;
-    swapKeywords(circuit);
-}
-
 LoadedCircuit* chooseByName(std::string_view prefix) {
     for (LoadedCircuit& circuit : loadedCircuits()) {
         if (!txt_ciprefix(prefix, circuit.name)) continue;
@@ -61,7 +49,7 @@ LoadedCircuit* requireCircuit() {
 }
 
 LoadedCircuit& ft_cktlink() {
-    makeCurrent(loadedCircuits().emplace_front());
+    ft_currentcircuit = &loadedCircuits().emplace_front();
     return *ft_currentcircuit;
 }
 
@@ -83,7 +71,7 @@ void unloadCircuits() {
 void com_setcirc(const WordChain& args) {
     if (loadedCircuits().empty()) return printErr("Error: there aren't any circuits loaded.\n");
     if (LoadedCircuit* chosen = args.empty() ? chooseFromMenu() : chooseByName(word_unquote(args.front()))) {
-        makeCurrent(*chosen);
+        ft_currentcircuit = chosen;
     }
 }
 

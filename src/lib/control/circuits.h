@@ -43,10 +43,6 @@ struct LoadedCircuit {
     std::unique_ptr<EngineCircuit> engine;  // null when the deck has not been parsed
     std::optional<RunOutput> run;           // also while the run is paused
 
-    // Its keywords, parked here while another circuit is current.
-    KeywordTree nodeNames;
-    KeywordTree deviceNames;
-
     // Destroying the plot of a paused run ends the run.
     bool runInProgress() const { return run && !(run->plot && run->plot->expired()); }
 };

@@ -139,24 +139,6 @@ void reportLineErrors(const Deck& deck) {
     }
 }
 
-void installKeywords(KeywordClass kind, std::vector<std::string_view> names) {
-    std::ranges::sort(names);  // a tree is built from sorted names in linear time
-    KeywordTree tree;
-    for (const std::string_view name : names) tree.emplace_hint(tree.end(), name);
-    cp_kwswapclass(kind, std::move(tree));
-}
-
-void installCircuitKeywords(const EngineCircuit* engine) {
-    std::vector<std::string_view> nodes;
-    std::vector<std::string_view> devices;
-    if (engine) {
-        for (const auto& node : engine->ckt->nodes) nodes.push_back(node->name);
-        for (const auto& [name, instance] : engine->ckt->byName.instances) devices.push_back(name);
-    }
-    installKeywords(KeywordClass::Nodes, std::move(nodes));
-    installKeywords(KeywordClass::Devices, std::move(devices));
-}
-
 // Has the engine parse the current circuit's deck and option lines, from scratch.
 void inp_mkcircuit() {
     LoadedCircuit& circuit = *ft_currentcircuit;
@@ -166,7 +148,6 @@ void inp_mkcircuit() {
     for (DeckLine& line : circuit.deck) line.error.clear();
 
     if (!cp_getflag("noparse")) if_ckbuild();
-    installCircuitKeywords(circuit.engine.get());
     reportLineErrors(circuit.deck);
     if (circuit.engine) applyOptionLines(circuit.optionLines);
 }

@@ -3,6 +3,7 @@
 #include "control/circuits.h"
 #include "control/command_table.h"
 #include "control/deck_loader.h"
+#include "control/engine_link.h"
 #include "control/options.h"
 #include "control/source.h"
 #include "data/expressions/evaluator.h"
@@ -88,6 +89,18 @@ void tidyUp() {
     if (ft_currentcircuit && !ft_currentcircuit->runInProgress()) endRun(*ft_currentcircuit);  // its plot is gone
 }
 
+WordChain circuitNames(KeywordClass kind) {
+    WordChain names;
+    const EngineCircuit* engine = currentEngine();
+    if (!engine) return names;
+    if (kind == KeywordClass::Nodes) {
+        for (const auto& node : engine->ckt->nodes) names.emplace_back(node->name);
+    } else if (kind == KeywordClass::Devices) {
+        for (const auto& [name, instance] : engine->ckt->byName.instances) names.emplace_back(name);
+    }
+    return names;
+}
+
 bool isScript(const std::string& name) {
     return inp_searchopen(name, "r", sourcePath()).file != nullptr;
 }
@@ -108,6 +121,7 @@ void connectShell(const SimulatorInfo& simulator) {
         .specialVariable = cp_specialvar,
         .plotVariables = [] { return &currentPlot()->variables; },
         .circuitVariables = [] { return ft_currentcircuit ? &ft_currentcircuit->optionVariables : nullptr; },
+        .circuitNames = circuitNames,
     });
     settings.program = simulator.name;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "shell/command.h"
+#include "shell/keywords.h"
 #include "shell/value.h"
 #include "shell/words.h"
 
@@ -54,6 +55,10 @@ struct ShellHost {
     // The variables of the current plot and of the current circuit; null when there is none.
     std::vector<ShellVariable>* (*plotVariables)() = []() -> std::vector<ShellVariable>* { return nullptr; };
     std::vector<ShellVariable>* (*circuitVariables)() = []() -> std::vector<ShellVariable>* { return nullptr; };
+
+    // The names of the current circuit's nodes or devices, in any order. The keyword classes of both read them when
+    // asked, so that a circuit's names are not kept twice.
+    WordChain (*circuitNames)(KeywordClass kind) = [](KeywordClass) { return WordChain{}; };
 };
 
 inline constexpr std::string_view plotDescriptions[] = {"plots", "curplot", "curplottitle", "curplotname",

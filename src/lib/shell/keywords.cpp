@@ -1,5 +1,6 @@
 #include "shell/keywords.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -52,7 +53,13 @@ KeywordTree cp_kwswapclass(KeywordClass kind, KeywordTree tree) {
 }
 
 WordChain cp_kwwords(KeywordClass kind) {
-    return {treeOf(kind).begin(), treeOf(kind).end()};
+    const KeywordTree& tree = treeOf(kind);
+    if (kind != KeywordClass::Devices && kind != KeywordClass::Nodes) return {tree.begin(), tree.end()};
+    WordChain words = shellHost().circuitNames(kind);
+    words.insert(words.end(), tree.begin(), tree.end());
+    std::ranges::sort(words);
+    words.erase(std::ranges::unique(words).begin(), words.end());
+    return words;
 }
 
 void addFixedKeywords() {

@@ -1,5 +1,5 @@
 // The words that can complete an argument, in classes. The classes of devices and nodes are also the sorted name
-// lists of the current circuit.
+// lists of the current circuit, which the shell's host gives.
 #pragma once
 
 #include <set>
