@@ -22,19 +22,20 @@ namespace zarel {
 
 struct Plot;
 
-// The elements of a vector. Copies share their storage until one of them is edited.
+// The elements of a vector. Copies share their storage until one of them is edited. An empty one has no storage, so
+// that a run's many vectors take their room only with their first point.
 class Samples {
 public:
-    Samples() : Samples(std::vector<double>{}) {}
-    Samples(std::vector<double> values) : storage_(std::make_shared<Storage>(std::move(values))) {}
-    Samples(std::vector<Complex> values) : storage_(std::make_shared<Storage>(std::move(values))) {}
+    Samples() = default;
+    Samples(std::vector<double> values) : storage_(stored(std::move(values))) {}
+    Samples(std::vector<Complex> values) : storage_(stored(std::move(values))), complex_(true) {}
 
-    bool isReal() const { return std::holds_alternative<std::vector<double>>(*storage_); }
+    bool isReal() const { return !complex_; }
     std::size_t size() const { return isReal() ? real().size() : complex().size(); }
 
     // The elements, by the kind that they are.
-    std::span<const double> real() const { return std::get<std::vector<double>>(*storage_); }
-    std::span<const Complex> complex() const { return std::get<std::vector<Complex>>(*storage_); }
+    std::span<const double> real() const { return elements<double>(); }
+    std::span<const Complex> complex() const { return elements<Complex>(); }
 
     // One element, whatever the kind.
     Complex at(std::size_t i) const { return isReal() ? Complex(real()[i]) : complex()[i]; }
@@ -52,13 +53,32 @@ public:
     // The elements for writing; Element is the kind that they are.
     template <class Element>
     std::vector<Element>& edit() {
-        if (storage_.use_count() > 1) storage_ = std::make_shared<Storage>(*storage_);
+        if (!storage_) {
+            storage_ = complex_ ? std::make_shared<Storage>(std::vector<Complex>{})
+                                : std::make_shared<Storage>(std::vector<double>{});
+        } else if (storage_.use_count() > 1) {
+            storage_ = std::make_shared<Storage>(*storage_);
+        }
         return std::get<std::vector<Element>>(*storage_);
     }
 
 private:
     using Storage = std::variant<std::vector<double>, std::vector<Complex>>;
-    std::shared_ptr<Storage> storage_;
+
+    template <class Element>
+    static std::shared_ptr<Storage> stored(std::vector<Element> values) {
+        return values.empty() ? nullptr : std::make_shared<Storage>(std::move(values));
+    }
+
+    template <class Element>
+    std::span<const Element> elements() const {
+        if (storage_) return std::get<std::vector<Element>>(*storage_);
+        if (std::is_same_v<Element, Complex> != complex_) throw std::bad_variant_access();
+        return {};
+    }
+
+    std::shared_ptr<Storage> storage_;  // null while there are no elements
+    bool complex_ = false;
 };
 
 // The value as an element of a vector: a real one keeps the real part.
