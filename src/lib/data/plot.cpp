@@ -41,23 +41,41 @@ std::string freeShortName(std::string_view longName) {
 
 }  // namespace
 
+std::size_t VectorList::PlaceHash::operator()(std::string_view name) const {
+    return std::hash<std::string>{}(txt_tolower(name));
+}
+
 VectorRef VectorList::find(std::string_view name) const {
-    const auto namesakes = byName_.find(txt_tolower(name));
-    return namesakes == byName_.end() ? nullptr : *namesakes->second.back();
+    const auto [first, last] = byName_.equal_range(name);
+    if (first == last) return nullptr;
+    return order_[*std::max_element(first, last)];  // the newest of the namesakes
 }
 
 void VectorList::add(VectorRef vector) {
-    order_.push_front(std::move(vector));
-    byName_[txt_tolower(order_.front()->name)].push_back(order_.begin());
+    order_.push_back(std::move(vector));
+    byName_.insert(order_.size() - 1);
 }
 
 void VectorList::remove(const Vector& vector) {
-    const std::string key = txt_tolower(vector.name);
-    auto& namesakes = byName_.at(key);
-    const auto entry = std::ranges::find(namesakes, &vector, [](Order::iterator place) { return place->get(); });
-    order_.erase(*entry);
-    namesakes.erase(entry);
-    if (namesakes.empty()) byName_.erase(key);
+    const auto [first, last] = byName_.equal_range(std::string_view(vector.name));
+    const auto entry = std::find_if(first, last, [&](std::size_t place) { return order_[place].get() == &vector; });
+    if (entry == last) return;
+    const std::size_t place = *entry;
+    byName_.erase(entry);
+    order_[place] = nullptr;
+    ++gaps_;
+    while (!order_.empty() && !order_.back()) {
+        order_.pop_back();
+        --gaps_;
+    }
+    if (2 * gaps_ > order_.size()) closeGaps();
+}
+
+void VectorList::closeGaps() {
+    std::erase(order_, nullptr);
+    gaps_ = 0;
+    byName_.clear();
+    for (std::size_t place = 0; place < order_.size(); ++place) byName_.insert(place);
 }
 
 VectorRef Plot::scale() const {

@@ -1,11 +1,13 @@
 // Plots: the vectors of one run, of one section of a raw file or of the user's own making, and the list of all plots.
 #pragma once
 
+#include <iterator>
 #include <list>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "data/vector.h"
@@ -16,18 +18,55 @@
 
 namespace zarel {
 
-// The permanent vectors of a plot, newest first. Adding, finding and removing one take constant time.
+// The permanent vectors of a plot, newest first. Adding, finding and removing one take constant time, amortised. They
+// lie in the order of their adding; a removed one leaves a gap, and the list closes its gaps when they are half of it.
 class VectorList {
 public:
+    // Walks the vectors from the newest to the oldest, over the gaps.
+    class Iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = VectorRef;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const VectorRef*;
+        using reference = const VectorRef&;
+
+        Iterator() = default;
+        Iterator(const VectorRef* first, const VectorRef* next) : first_(first), next_(next) { skipGaps(); }
+
+        reference operator*() const { return next_[-1]; }
+        pointer operator->() const { return next_ - 1; }
+        Iterator& operator++() {
+            --next_;
+            skipGaps();
+            return *this;
+        }
+        // NOLINTNEXTLINE(cert-dcl21-cpp): a forward iterator's i++ gives a copy that can be changed
+        Iterator operator++(int) {
+            Iterator old = *this;
+            ++*this;
+            return old;
+        }
+        bool operator==(const Iterator& other) const { return next_ == other.next_; }
+
+    private:
+        void skipGaps() {
+            while (next_ != first_ && !next_[-1]) --next_;
+        }
+
+        const VectorRef* first_ = nullptr;
+        const VectorRef* next_ = nullptr;  // just after the vector that the iterator stands at
+    };
+
     VectorList() = default;
     VectorList(const VectorList&) = delete;
     VectorList& operator=(const VectorList&) = delete;
 
-    auto begin() const { return order_.begin(); }
-    auto end() const { return order_.end(); }
-    std::size_t size() const { return order_.size(); }
+    Iterator begin() const { return {order_.data(), order_.data() + order_.size()}; }
+    Iterator end() const { return {order_.data(), order_.data()}; }
+    std::size_t size() const { return order_.size() - gaps_; }
     bool empty() const { return order_.empty(); }
-    const VectorRef& front() const { return order_.front(); }
+    const VectorRef& front() const { return order_.back(); }
 
     // The newest vector of that name, whatever its case; null when there is none.
     VectorRef find(std::string_view name) const;
@@ -37,9 +76,26 @@ public:
     void remove(const Vector& vector);
 
 private:
-    using Order = std::list<VectorRef>;
-    Order order_;
-    NameMap<std::vector<Order::iterator>> byName_;  // by lower-case name; namesakes from the oldest to the newest
+    // Places in `order_`, hashed and compared by the lower-case names of their vectors, and names alike.
+    struct PlaceHash {
+        using is_transparent = void;
+        const VectorList* list;
+        std::size_t operator()(std::string_view name) const;
+        std::size_t operator()(std::size_t place) const { return (*this)(list->order_[place]->name); }
+    };
+    struct PlaceEqual {
+        using is_transparent = void;
+        const VectorList* list;
+        std::string_view nameOf(std::string_view name) const { return name; }
+        std::string_view nameOf(std::size_t place) const { return list->order_[place]->name; }
+        bool operator()(const auto& a, const auto& b) const { return txt_ciequal(nameOf(a), nameOf(b)); }
+    };
+
+    void closeGaps();
+
+    std::vector<VectorRef> order_;  // the oldest first; never ends in a gap
+    std::size_t gaps_ = 0;
+    std::unordered_multiset<std::size_t, PlaceHash, PlaceEqual> byName_{0, PlaceHash{this}, PlaceEqual{this}};
 };
 
 struct Plot {
