@@ -18,10 +18,15 @@ namespace zarel {
 // One analysis between the opening and the closing of its plot. Its results go to the file, or else to the plot, which
 // the user may destroy, in whole or in part, while the run is paused.
 struct OutputRun {
+    // The way to a saved device parameter, which few columns have.
+    struct Probe {
+        DeviceProbe value;
+        bool warned = false;  // that it has none
+    };
+
     struct Column {
         OutputItem item;
-        DeviceProbe probe;  // for a device parameter
-        bool warned = false;
+        std::unique_ptr<Probe> probe;  // for a device parameter
         std::weak_ptr<Vector> vector;
     };
 
@@ -70,9 +75,10 @@ std::vector<OutputRun::Column> columnsOf(const PlotRequest& request, std::vector
     std::vector<OutputRun::Column> columns;
     columns.reserve(items.size());
     for (OutputItem& item : items) {
-        DeviceProbe probe;
+        std::unique_ptr<OutputRun::Probe> probe;
         if (const DeviceParameter* wanted = item.deviceParameter.get()) {
-            probe = dataHooks.probeDevice(request.ckt, wanted->device, wanted->parameter, wanted->selector);
+            probe = std::make_unique<OutputRun::Probe>(
+                dataHooks.probeDevice(request.ckt, wanted->device, wanted->parameter, wanted->selector));
         } else if (item.engineIndex != referenceIndex) {
             complex = request.kind == ValueKind::Complex;
         }
@@ -114,17 +120,17 @@ ErrorCode OUTwOpen(const PlotRequest& request, OutputRun*& run) {
 
 // The value of a saved device parameter or statistic. One without a value gives 0, so that the rows stay in step.
 Complex OUTspecialValue(OutputRun& run, OutputRun::Column& column) {
-    if (const std::optional<Complex> value = column.probe()) return *value;
+    if (const std::optional<Complex> value = column.probe->value()) return *value;
     const std::string_view name = column.item.name;
     if (const std::optional<double> value = numberIn(dataHooks.statistic(run.circuit, name.substr(1)))) return *value;
-    if (!std::exchange(column.warned, true)) printErr("Warning: no value for %s; 0 recorded\n", name);
+    if (!std::exchange(column.probe->warned, true)) printErr("Warning: no value for %s; 0 recorded\n", name);
     return 0;
 }
 
 template <class Element>
 void fillRow(OutputRun& run, double reference, std::span<const Element> values) {
     std::ranges::transform(run.columns, run.row.begin(), [&](OutputRun::Column& column) -> Complex {
-        if (column.item.deviceParameter) return OUTspecialValue(run, column);
+        if (column.probe) return OUTspecialValue(run, column);
         return column.item.engineIndex == referenceIndex ? reference : values[column.item.engineIndex];
     });
 }
