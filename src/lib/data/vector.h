@@ -22,15 +22,16 @@ namespace zarel {
 
 struct Plot;
 
-// The elements of a vector. Copies share their storage until one of them is edited. An empty one has no storage, so
-// that a run's many vectors take their room only with their first point.
+// The elements of a vector. Copies share their storage until one of them is edited. An empty real one has no storage,
+// so that a run's many vectors take their room only with their first point.
 class Samples {
 public:
     Samples() = default;
-    Samples(std::vector<double> values) : storage_(stored(std::move(values))) {}
-    Samples(std::vector<Complex> values) : storage_(stored(std::move(values))), complex_(true) {}
+    Samples(std::vector<double> values)
+        : storage_(values.empty() ? nullptr : std::make_shared<Storage>(std::move(values))) {}
+    Samples(std::vector<Complex> values) : storage_(std::make_shared<Storage>(std::move(values))) {}
 
-    bool isReal() const { return !complex_; }
+    bool isReal() const { return !storage_ || std::holds_alternative<std::vector<double>>(*storage_); }
     std::size_t size() const { return isReal() ? real().size() : complex().size(); }
 
     // The elements, by the kind that they are.
@@ -54,8 +55,7 @@ public:
     template <class Element>
     std::vector<Element>& edit() {
         if (!storage_) {
-            storage_ = complex_ ? std::make_shared<Storage>(std::vector<Complex>{})
-                                : std::make_shared<Storage>(std::vector<double>{});
+            storage_ = std::make_shared<Storage>(std::vector<double>{});
         } else if (storage_.use_count() > 1) {
             storage_ = std::make_shared<Storage>(*storage_);
         }
@@ -66,19 +66,13 @@ private:
     using Storage = std::variant<std::vector<double>, std::vector<Complex>>;
 
     template <class Element>
-    static std::shared_ptr<Storage> stored(std::vector<Element> values) {
-        return values.empty() ? nullptr : std::make_shared<Storage>(std::move(values));
-    }
-
-    template <class Element>
     std::span<const Element> elements() const {
         if (storage_) return std::get<std::vector<Element>>(*storage_);
-        if (std::is_same_v<Element, Complex> != complex_) throw std::bad_variant_access();
+        if constexpr (std::is_same_v<Element, Complex>) throw std::bad_variant_access();
         return {};
     }
 
-    std::shared_ptr<Storage> storage_;  // null while there are no elements
-    bool complex_ = false;
+    std::shared_ptr<Storage> storage_;  // null while a real one has no elements
 };
 
 // The value as an element of a vector: a real one keeps the real part.
