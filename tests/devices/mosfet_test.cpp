@@ -717,7 +717,7 @@ TEST(Mosfet, TakesAndAnswersItsParameters) {
     EXPECT_EQ(level3.ask("k", "kf"), 0);
     EXPECT_EQ(level3.ask("k", "af"), 1);
     const TestCircuit refused(".model k nmos level=3 xd=1 vto=2\nm1 d g 0 0 k\nvd d 0 1");
-    EXPECT_EQ(refused.lines()[1].error, "No such parameter on this device\n");
+    EXPECT_EQ(refused.lines()[1].error(), "No such parameter on this device\n");
 }
 
 // The bulk junctions: a forward current at 1 Hz, and at 1 MHz the charge of two reversed junctions, whose second

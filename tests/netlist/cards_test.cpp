@@ -109,8 +109,8 @@ TEST(ElementCards, LineWithoutAllItsNodesLeavesNothing) {
 // The messages of the first of the lines; the others must have none.
 std::string messagesOf(std::string_view lines) {
     const TestCircuit circuit(readText(txt_format("title\n%s%s", lines, modelCards)).deck);
-    for (const DeckLine& line : std::span(circuit.lines()).subspan(1)) EXPECT_EQ(line.error, "") << lines;
-    return circuit.lines().front().error;
+    for (const DeckLine& line : std::span(circuit.lines()).subspan(1)) EXPECT_EQ(line.error(), "") << lines;
+    return circuit.lines().front().error();
 }
 
 TEST(Cards, SayWhatIsWrongOnTheirOwnLine) {
@@ -162,7 +162,7 @@ TEST(Cards, SayWhatIsWrongOnTheirOwnLine) {
 
 TEST(Cards, RepeatedNameSetsTheSameInstanceAgain) {
     TestCircuit circuit("r1 1 0 1k\nr1 2 0 2k");
-    EXPECT_EQ(circuit.lines().back().error, "Device already exists, existing one being used\n");
+    EXPECT_EQ(circuit.lines().back().error(), "Device already exists, existing one being used\n");
     EXPECT_EQ(describe(circuit, "r1"), "Resistor R 2 0");
     EXPECT_EQ(circuit.ask("r1", "resistance"), 2e3);
 }
@@ -171,8 +171,8 @@ TEST(ModelCards, RefuseALevelThatIsNotWrittenPlainly) {
     const Capture output(cp_outputstream);
     const TestCircuit circuit(".model x nmos level=2.0\nd1 1 0 x");
     EXPECT_EQ(output.text(), "illegal argument to 'level' - KORM4 assumed\n");
-    EXPECT_EQ(circuit.lines()[0].error, "Device type KORM4 not available in this binary\n");
-    EXPECT_EQ(circuit.lines()[1].error, "Unknown device type for model x \n");
+    EXPECT_EQ(circuit.lines()[0].error(), "Device type KORM4 not available in this binary\n");
+    EXPECT_EQ(circuit.lines()[1].error(), "Unknown device type for model x \n");
 }
 
 TEST(ModelCards, GiveMosfetsEachLevelThatTheProgramHas) {
@@ -186,8 +186,8 @@ TEST(ModelCards, GiveMosfetsEachLevelThatTheProgramHas) {
         EXPECT_EQ(describe(circuit, "m1"), txt_format("%s mm d g s b", type)) << level;
     }
     const TestCircuit absent(".model mm pmos level=7\nm1 d g s b mm");
-    EXPECT_EQ(absent.lines()[0].error, "Device type MOS7 not available in this binary\n");
-    EXPECT_EQ(absent.lines()[1].error, "Unknown device type for model mm \n");
+    EXPECT_EQ(absent.lines()[0].error(), "Device type MOS7 not available in this binary\n");
+    EXPECT_EQ(absent.lines()[1].error(), "Unknown device type for model mm \n");
 }
 
 constexpr std::string_view divider = "v1 1 0 dc 8 ac 1\nr1 1 2 3k\nr2 2 0 1k\n";

@@ -41,8 +41,26 @@ TEST(Deck, NumbersItsLines) {
 TEST(Deck, JoinsContinuationsAcrossComments) {
     const Deck deck = readText("t\n+ x\nr1 1 0\n* c\n $ d\n+ 1k\n\t\xa0+tc=1\n").deck;
     ASSERT_EQ(numbered(deck), "1 t|2 + x|3 r1 1 0  1k tc=1|4 * c|5  $ d|");
-    EXPECT_EQ(deck[1].error, "Illegal continuation line: ignored.");
-    EXPECT_EQ(numbered(deck[2].actual), "3 r1 1 0|6 + 1k|7 \t\xa0+tc=1|");
+    EXPECT_EQ(deck[1].error(), "Illegal continuation line: ignored.");
+    EXPECT_EQ(numbered(deck[2].actual()), "3 r1 1 0|6 + 1k|7 \t\xa0+tc=1|");
+}
+
+TEST(Deck, LinesShareTheirNotesOnlyUntilOneOfThemChangesThem) {
+    DeckLine line{.text = "r1 1 0 1k"};
+    line.editError() = "first";
+    DeckLine copy = line;
+    copy.editError() += " and more";
+    copy.editActual().push_back({.lineNumber = 4, .text = "r1 1 0"});
+    EXPECT_EQ(line.error(), "first");
+    EXPECT_TRUE(line.actual().empty());
+    EXPECT_EQ(copy.error(), "first and more");
+
+    // Without a message or a physical line a line holds no notes at all.
+    line.clearError();
+    copy.clearError();
+    EXPECT_EQ(line.notes, nullptr);
+    EXPECT_EQ(copy.error(), "");
+    EXPECT_EQ(numbered(copy.actual()), "4 r1 1 0|");
 }
 
 TEST(Deck, GivesTheSameCircuitHoweverItIsLaidOut) {

@@ -120,8 +120,8 @@ TEST(Subcircuits, RewrittenLinesForgetTheirPhysicalLines) {
     const Deck deck = *sub_expanddeck(readText("*\n.subckt s a\nr1 a 0\n+ 1\n.ends\nx1 7 s\nr2 7 0\n+ 2\n").deck);
     ASSERT_EQ(deck.size(), 3u);
     EXPECT_EQ(deck[1].lineNumber, 3u);
-    EXPECT_TRUE(deck[1].actual.empty());
-    EXPECT_EQ(deck[2].actual.size(), 2u);
+    EXPECT_TRUE(deck[1].actual().empty());
+    EXPECT_EQ(deck[2].actual().size(), 2u);
 }
 
 TEST(Subcircuits, EqualTheCircuitFlattenedByHand) {

@@ -183,7 +183,7 @@ TestCircuit::TestCircuit(Deck lines) : state_(std::make_unique<State>()) {
     state.deckTask = &newTask(*state.ckt, nl_symtab_name(state.symbols, "default"));
     nl_parse_deck(state.target(*state.deckTask), state.lines);
     for (const DeckLine& line : state.lines) {
-        if (!line.error.empty()) state.deckErrors += txt_format("%s: %s\n", line.text, line.error);
+        if (!line.error().empty()) state.deckErrors += txt_format("%s: %s\n", line.text, line.error());
     }
     state.beginRun(*state.deckTask);
 }

@@ -128,9 +128,9 @@ void reportLineErrors(const Deck& deck) {
     const ScopedValue destination(cp_outputstream, loadMessageStream());
     pager_start();
     for (const DeckLine& line : deck) {
-        if (line.error.empty()) continue;
+        if (line.error().empty()) continue;
         pager_printf("Error on line %d : %s\n", line.lineNumber, line.text);
-        for (std::string_view rest = line.error; !rest.empty();) {
+        for (std::string_view rest = line.error(); !rest.empty();) {
             const std::string_view message = rest.substr(0, rest.find('\n'));
             rest.remove_prefix(std::min(message.size() + 1, rest.size()));
             if (isFailure(message)) runMode.failed = true;
@@ -145,7 +145,7 @@ void inp_mkcircuit() {
     endRun(circuit);
     circuit.engine.reset();
     circuit.optionVariables.clear();
-    for (DeckLine& line : circuit.deck) line.error.clear();
+    for (DeckLine& line : circuit.deck) line.clearError();
 
     if (!cp_getflag("noparse")) if_ckbuild();
     reportLineErrors(circuit.deck);

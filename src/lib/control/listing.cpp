@@ -31,18 +31,18 @@ void showText(Listing& listing, unsigned number, std::string text) {
 void listLine(Listing& listing, DeckLine& line) {
     const bool logical = listing.form == ListingForm::Logical;
     const bool shown = !isEndCard(line.text) && !(logical && line.text.starts_with('*'));
-    if (logical || line.actual.empty()) {
+    if (logical || line.actual().empty()) {
         if (listing.renumber) line.lineNumber = listing.count;
         ++listing.count;
         if (shown) showText(listing, line.lineNumber, line.text);
     } else {
-        for (DeckLine& physical : line.actual) {
+        for (DeckLine& physical : line.editActual()) {
             physical.lineNumber = listing.count++;
             if (shown) showText(listing, physical.lineNumber, physical.text);
         }
         line.lineNumber = listing.count;
     }
-    if (shown && listing.form != ListingForm::Plain && !line.error.empty()) listing.text += line.error + "\n";
+    if (shown && listing.form != ListingForm::Plain && !line.error().empty()) listing.text += line.error() + "\n";
 }
 
 }  // namespace

@@ -15,6 +15,18 @@ namespace {
 
 constexpr int endOfFileMark = 0x1A;
 
+const DeckLineNotes noNotes;
+
+// The notes, made or copied first when there are none or when other lines share them.
+DeckLineNotes& ownNotes(std::shared_ptr<DeckLineNotes>& notes) {
+    if (!notes) {
+        notes = std::make_shared<DeckLineNotes>();
+    } else if (notes.use_count() > 1) {
+        notes = std::make_shared<DeckLineNotes>(*notes);
+    }
+    return *notes;
+}
+
 constexpr bool isAscii(char c) {
     return static_cast<unsigned char>(c) < 0x80;
 }
@@ -99,11 +111,12 @@ void splice(Source& parent, Source included) {
 }
 
 void continueLine(DeckLine& line, DeckLine continuation, std::size_t plusAt) {
-    if (line.actual.empty()) line.actual.push_back({line.lineNumber, line.text});
+    Deck& actual = line.editActual();
+    if (actual.empty()) actual.push_back({line.lineNumber, line.text});
     line.text += ' ';
     line.text.append(continuation.text, plusAt + 1);
-    continuation.error.clear();  // at the top of an included file it had nothing to continue yet
-    line.actual.push_back(std::move(continuation));
+    continuation.clearError();  // at the top of an included file it had nothing to continue yet
+    actual.push_back(std::move(continuation));
 }
 
 void joinContinuations(Deck& lines) {
@@ -121,7 +134,7 @@ void joinContinuations(Deck& lines) {
 
         if (kept != line) *kept = std::move(*line);
         if (first == '+') {
-            kept->error = "Illegal continuation line: ignored.";
+            kept->editError() = "Illegal continuation line: ignored.";
         } else if (!isCommentMark(first)) {
             continued = &*kept;
         }
@@ -131,6 +144,31 @@ void joinContinuations(Deck& lines) {
 }
 
 }  // namespace
+
+const std::string& DeckLine::error() const {
+    return (notes ? *notes : noNotes).error;
+}
+
+const Deck& DeckLine::actual() const {
+    return (notes ? *notes : noNotes).actual;
+}
+
+std::string& DeckLine::editError() {
+    return ownNotes(notes).error;
+}
+
+Deck& DeckLine::editActual() {
+    return ownNotes(notes).actual;
+}
+
+void DeckLine::clearError() {
+    if (error().empty()) return;
+    if (actual().empty()) {
+        notes.reset();
+    } else {
+        editError().clear();
+    }
+}
 
 FoundFile inp_searchopen(std::string_view name, const char* mode, const SearchPath& path) {
     if (!path || txt_contains("/", name)) return openFile(std::string(name), mode);

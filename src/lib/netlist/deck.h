@@ -4,6 +4,7 @@
 // begins with "+" continues the last one that is no comment.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,11 +17,26 @@ namespace zarel {
 struct DeckLine;
 using Deck = std::vector<DeckLine>;
 
+// What few lines have. A line keeps it apart, so that the lines of a large deck take little room.
+struct DeckLineNotes {
+    std::string error;  // its messages, joined by newlines
+    Deck actual;        // the physical lines that it was joined from; empty once expansion has renamed anything in it
+};
+
 struct DeckLine {
     unsigned lineNumber = 0;  // from 1, counting on through included files
     std::string text;
-    std::string error;  // its messages, joined by newlines
-    Deck actual;        // the physical lines that it was joined from; empty once expansion has renamed anything in it
+    std::shared_ptr<DeckLineNotes> notes;  // none while it has none; copies share them until one of them is changed
+
+    const std::string& error() const;
+    const Deck& actual() const;
+
+    // For changing them: the line then has notes of its own.
+    std::string& editError();
+    Deck& editActual();
+
+    // Forgets the messages, and the notes with them when nothing else is left in them.
+    void clearError();
 };
 
 // The directories in which files are sought. Without a list, a name is opened as it stands.

@@ -17,7 +17,7 @@ bool mayBeIndented(std::string_view line) {
 void nl_parse_elements(const ParseTarget& target, std::span<DeckLine> lines, ModelCards& models) {
     const ErrorCode groundError = nl_symtab_ground(target);
     if (groundError != Ok && groundError != Exists && !lines.empty()) {
-        nl_append_error(lines.front().error, "can't insert internal ground node in symbol table!\n");
+        nl_append_error(lines.front().editError(), "can't insert internal ground node in symbol table!\n");
     }
 
     for (DeckLine& line : lines) {
@@ -43,7 +43,7 @@ void nl_parse_deck(const ParseTarget& target, std::span<DeckLine> lines) {
 std::string nl_parse_command(const ParseTarget& target, std::string_view card) {
     DeckLine line{.text = std::string(card)};
     nl_parse_dot_card({target, line}, UnknownNodes::Refused);
-    return std::move(line.error);
+    return line.error();
 }
 
 std::optional<ParamValue> nl_ask_inst_param(const SimulatorInfo& simulator, const SimCircuit& ckt, Uid name,

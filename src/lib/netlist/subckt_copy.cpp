@@ -229,6 +229,13 @@ bool isElementLine(std::string_view line) {
     return !line.empty() && line.front() != '*' && line.front() != '.';
 }
 
+// A line with new text keeps its messages, and loses the physical lines that no longer show what it says.
+DeckLine renamedLine(const DeckLine& line, std::string text) {
+    DeckLine renamed{line.lineNumber, std::move(text)};
+    if (!line.error().empty()) renamed.editError() = line.error();
+    return renamed;
+}
+
 bool appendCopy(const Invocation& invocation, Deck& lines) {
     Renamer renamer(invocation);
     if (!renamer.bindNodes()) return false;
@@ -237,9 +244,9 @@ bool appendCopy(const Invocation& invocation, Deck& lines) {
         if (isElementLine(line.text)) {
             std::optional<std::string> text = renamer.element(line.text);
             if (!text) return false;
-            lines.push_back({line.lineNumber, std::move(*text), line.error});
+            lines.push_back(renamedLine(line, std::move(*text)));
         } else if (modelCardName(line.text)) {
-            lines.push_back({line.lineNumber, renamer.modelCard(line.text), line.error});
+            lines.push_back(renamedLine(line, renamer.modelCard(line.text)));
         } else {
             lines.push_back(line);
         }

@@ -17,7 +17,9 @@ struct Card {
     DeckLine& line;
     std::string_view cursor = line.text;  // what has not been read yet
 
-    void complain(std::string_view message) const { nl_append_error(line.error, message); }
+    void complain(std::string_view message) const {
+        if (!message.empty()) nl_append_error(line.editError(), message);
+    }
 
     // Adds the text of a code other than Ok.
     void check(ErrorCode code) const {
