@@ -73,6 +73,7 @@ std::optional<std::string> nextLine(std::FILE* stream) {
     } else {
         printErr("Warning: premature EOF\n");
     }
+    line->shrink_to_fit();  // it grew a character at a time, and is kept
     return line;
 }
 
@@ -213,7 +214,10 @@ DeckReading inp_readdeck(std::FILE* stream, const SearchPath& path) {
             Source finished = std::move(chain.back());
             chain.pop_back();
             joinContinuations(finished.lines);
-            if (chain.empty()) return {std::move(finished.lines), includeFailed};
+            if (chain.empty()) {
+                finished.lines.shrink_to_fit();  // a circuit keeps its deck as long as it is loaded
+                return {std::move(finished.lines), includeFailed};
+            }
             splice(chain.back(), std::move(finished));
         } else if (!txt_ciprefix(".include", *line)) {
             chain.back().add({.text = std::move(*line)});
