@@ -33,7 +33,7 @@ struct OutputRun {
     SimCircuit& circuit;
     bool hasReference;
     std::vector<Column> columns;
-    std::vector<Complex> row;  // the values of the newest point, one for each column
+    std::vector<Complex> row;  // for a run into a file, the values of the newest point, one for each column
     std::size_t points = 0;
     std::shared_ptr<RunFile> file;
     std::weak_ptr<Plot> plot;
@@ -61,6 +61,7 @@ void beginPlot(OutputRun& run, std::string_view title, std::string_view plotName
     plot->hasReference = run.hasReference;
     plot_link(plot);
     run.plot = plot;
+    plot->vectors.reserve(run.columns.size());
     for (OutputRun::Column& column : run.columns) {
         column.vector = vec_new({.name = column.item.vectorName(),
                                  .type = column.item.vectorType(),
@@ -99,10 +100,12 @@ ErrorCode OUTsetup(const PlotRequest& request, std::string_view title, OutputRun
         return NotFound;
     }
 
+    std::shared_ptr<RunFile> file = dataHooks.rawDestination();
+    const std::size_t rowLength = file ? items.size() : 0;  // a run into a plot appends to its vectors directly
     auto run = std::make_unique<OutputRun>(OutputRun{.circuit = request.ckt,
                                                      .hasReference = offered.reference.has_value(),
-                                                     .row = std::vector<Complex>(items.size()),
-                                                     .file = dataHooks.rawDestination()});
+                                                     .row = std::vector<Complex>(rowLength),
+                                                     .file = std::move(file)});
     bool complex = false;
     run->columns = columnsOf(request, std::move(items), complex);
     (run->file ? beginSection : beginPlot)(*run, title, request.name, complex);
@@ -128,35 +131,44 @@ Complex OUTspecialValue(OutputRun& run, OutputRun::Column& column) {
 }
 
 template <class Element>
-void fillRow(OutputRun& run, double reference, std::span<const Element> values) {
-    std::ranges::transform(run.columns, run.row.begin(), [&](OutputRun::Column& column) -> Complex {
-        if (column.probe) return OUTspecialValue(run, column);
-        return column.item.engineIndex == referenceIndex ? reference : values[column.item.engineIndex];
-    });
+Complex valueOf(OutputRun& run, OutputRun::Column& column, double reference, std::span<const Element> values) {
+    if (column.probe) return OUTspecialValue(run, column);
+    return column.item.engineIndex == referenceIndex ? reference : values[column.item.engineIndex];
 }
 
-void appendRow(OutputRun& run) {
-    for (std::size_t i = 0; i < run.columns.size(); ++i) {
-        const VectorRef vector = run.columns[i].vector.lock();
-        if (!vector) continue;
-        vector->shape.clear();  // a shape given during a pause no longer fits
-        if (vector->isReal()) {
-            vector->data.edit<double>().push_back(run.row[i].real());
-        } else {
-            vector->data.edit<Complex>().push_back(run.row[i]);
-        }
+void appendValue(Vector& vector, Complex value) {
+    vector.shape.clear();  // a shape given during a pause no longer fits
+    if (vector.isReal()) {
+        vector.data.edit<double>().push_back(value.real());
+    } else {
+        vector.data.edit<Complex>().push_back(value);
+    }
+}
+
+// Every column's value of the point goes into the row of the file, or else onto the column's vector while the plot
+// is there. Each value is taken either way, so that the probes see every point.
+template <class Element>
+void recordPoint(OutputRun& run, const Plot* plot, double reference, std::span<const Element> values) {
+    if (run.file) {
+        std::ranges::transform(run.columns, run.row.begin(),
+                               [&](OutputRun::Column& column) { return valueOf(run, column, reference, values); });
+        return;
+    }
+    for (OutputRun::Column& column : run.columns) {
+        const Complex value = valueOf(run, column, reference, values);
+        if (!plot) continue;
+        if (const VectorRef vector = column.vector.lock()) appendValue(*vector, value);
     }
 }
 
 ErrorCode OUTpData(OutputRun& run, double reference, PointValues values) {
     ++run.points;
-    std::visit([&](auto elements) { fillRow(run, reference, elements); }, values);
     const PlotRef plot = run.plot.lock();
+    std::visit([&](auto elements) { recordPoint(run, plot.get(), reference, elements); }, values);
     if (run.file) {
         run.file->addPoint(run.row);
         if (run.file->failed()) stopRequested = true;
     } else if (plot) {
-        appendRow(run);
         dataHooks.pointAdded(*plot);
     }
     if (!dataHooks.checkBreakpoints(plot.get(), run.points)) stopRequested = true;

@@ -71,6 +71,12 @@ public:
     // The newest vector of that name, whatever its case; null when there is none.
     VectorRef find(std::string_view name) const;
 
+    // Room for that many vectors in all, for a run that knows how many it makes.
+    void reserve(std::size_t count) {
+        order_.reserve(count);
+        byName_.reserve(count);
+    }
+
     // For vec_new and vec_free.
     void add(VectorRef vector);
     void remove(const Vector& vector);
