@@ -65,8 +65,8 @@ void beginPlot(OutputRun& run, std::string_view title, std::string_view plotName
     for (OutputRun::Column& column : run.columns) {
         column.vector = vec_new({.name = column.item.vectorName(),
                                  .type = column.item.vectorType(),
-                                 .data = complex ? Samples(std::vector<Complex>{}) : Samples(),
-                                 .permanent = true});
+                                 .permanent = true,
+                                 .data = complex ? Samples(std::vector<Complex>{}) : Samples()});
     }
 }
 

@@ -5,6 +5,7 @@
 // their vector or plot is released.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -85,17 +86,27 @@ Element elementAs(Complex value) {
     }
 }
 
-enum class GridKind { Unset = 0, Linear = 1, LogLog = 2, XLog = 3, YLog = 4, Polar = 5, Smith = 6, SmithGrid = 7 };
+enum class GridKind : std::uint8_t {
+    Unset = 0,
+    Linear = 1,
+    LogLog = 2,
+    XLog = 3,
+    YLog = 4,
+    Polar = 5,
+    Smith = 6,
+    SmithGrid = 7
+};
 
-enum class PlotStyle { Lines = 0, Comb = 1, Points = 2 };
+enum class PlotStyle : std::uint8_t { Lines = 0, Comb = 1, Points = 2 };
 
+// A run makes a vector for each of its outputs, so the small fields lie together.
 struct Vector {
     std::string name;  // fixed while the vector is permanent, because its plot finds it by a hash of the name
     VectorType type = VectorType::None;
+    bool permanent = false;  // chosen before vec_new; afterwards only vec_unmark and vec_free change it
     Samples data;
     Dimensions shape;  // two or more sizes that multiply to the length; empty for a one-dimensional vector
 
-    bool permanent = false;  // chosen before vec_new; afterwards only vec_unmark and vec_free change it
     std::weak_ptr<Plot> plot;
     std::weak_ptr<Vector> scale;  // its own scale, in place of the plot's
 
@@ -104,9 +115,9 @@ struct Vector {
     std::optional<double> upperLimit;
     GridKind grid = GridKind::Unset;
     PlotStyle plotStyle = PlotStyle::Lines;
-    std::string colorName;
     bool incremental = false;  // drawn while its run goes on
     bool traced = false;       // printed while its run goes on
+    std::string colorName;
 
     std::size_t length() const { return data.size(); }
     bool isReal() const { return data.isReal(); }

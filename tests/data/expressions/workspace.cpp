@@ -23,7 +23,7 @@ PlotRef Workspace::newPlot(std::string_view longName, std::string_view title) {
 }
 
 VectorRef Workspace::add(std::string name, Samples data, Dimensions shape) {
-    return vec_new({.name = std::move(name), .data = std::move(data), .shape = std::move(shape), .permanent = true});
+    return vec_new({.name = std::move(name), .permanent = true, .data = std::move(data), .shape = std::move(shape)});
 }
 
 VectorRef Workspace::addReal(std::string name, std::vector<double> values, Dimensions shape) {

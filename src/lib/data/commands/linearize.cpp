@@ -32,7 +32,7 @@ void beginLinearizedPlot(const Plot& old) {
 
 // A vector of the current plot with the name and type of the original.
 VectorRef addCounterpart(const Vector& original, Samples data) {
-    return vec_new({.name = original.name, .type = original.type, .data = std::move(data), .permanent = true});
+    return vec_new({.name = original.name, .type = original.type, .permanent = true, .data = std::move(data)});
 }
 
 void ft_linvec(const Vector& vector, const Vector& newScale, const Vector& oldScale) {
