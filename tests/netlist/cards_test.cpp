@@ -160,6 +160,12 @@ TEST(Cards, SayWhatIsWrongOnTheirOwnLine) {
     for (const auto& [lines, messages] : cases) EXPECT_EQ(messagesOf(lines), messages) << lines;
 }
 
+TEST(Cards, WithNothingToSayLeaveTheirLinesWithoutNotes) {
+    const TestCircuit circuit(
+        readText("title\nr1 1 0 rm l=2u w=1u\n.model rm r rsh=10\nd1 1 0 dm\n.model dm d\nv1 1 0 1\n.op\n").deck);
+    for (const DeckLine& line : circuit.lines()) EXPECT_EQ(line.notes, nullptr) << line.text;
+}
+
 TEST(Cards, RepeatedNameSetsTheSameInstanceAgain) {
     TestCircuit circuit("r1 1 0 1k\nr1 2 0 2k");
     EXPECT_EQ(circuit.lines().back().error(), "Device already exists, existing one being used\n");
