@@ -186,7 +186,9 @@ TEST_F(Plots, KeepTheirVectorsNewestFirstThroughAnyRemovals) {
         EXPECT_EQ(list.size(), expected.size());
         for (const char* name : {"twin", "TWIN", "v1", "V6", "v9"})
             EXPECT_EQ(list.find(name), newestNamed(name)) << name;
-        if (!expected.empty()) EXPECT_EQ(list.front(), expected.front());
+        if (!expected.empty()) {
+            EXPECT_EQ(list.front(), expected.front());
+        }
     }
     EXPECT_TRUE(list.empty());
 }

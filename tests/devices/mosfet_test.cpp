@@ -3,6 +3,7 @@
 // mirror, each also with drain and source exchanged on the element line.
 #include <cmath>
 #include <numbers>
+#include <type_traits>
 #include <vector>
 
 #include "devices/device_table.h"
@@ -644,7 +645,7 @@ TEST(Mosfet, NumbersItsParametersLevelByLevel) {
                                              "sens_w_cplx", "sens_l_dc", "sens_w_dc", "rd"};
     const struct {
         std::string_view type;
-        std::array<int, std::size(keywords)> ids;
+        std::array<int, std::extent_v<decltype(keywords)>> ids;
     } cases[] = {
         {"Mos1", {20, 203, 245, 246, 255, 256, 257, 259}},
         {"Mos2", {77, 22, 64, 70, 69, 75, 76, 79}},
