@@ -288,11 +288,17 @@ TEST(Elements, KeepTheirAddressesThroughGrowthAndReordering) {
         System system = mesh(side);
         system.addBranch(1, 0, system.size + 1);
         load(*matrix, system);
+        std::vector<SparseElement*> elements;
+        for (const Stamp& stamp : system.stamps) elements.push_back(MATfindElement(*matrix, stamp.row, stamp.column));
         MATpreorder(*matrix);
         // The second size brings new positions, so the refactor has to reorder.
         ASSERT_EQ(MATfactorGmin(*matrix, 0), Ok);
         EXPECT_LT(relativeResidual(*matrix, system, false), 1e-12);
         EXPECT_EQ(MATelement(*matrix, 1, 2), first);
+        for (std::size_t i = 0; i < elements.size(); ++i) {
+            EXPECT_EQ(MATfindElement(*matrix, system.stamps[i].row, system.stamps[i].column), elements[i]);
+        }
+        EXPECT_EQ(MATfindElement(*matrix, system.size - 1, 1), nullptr);
     }
 }
 

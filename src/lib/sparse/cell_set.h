@@ -1,7 +1,7 @@
 // A set of cells, numbered from 0 in the order in which they were added. Nothing is ever removed.
 //
 // It is a hash table with open addressing. A slot holds only a number, which keeps the table of a large circuit within
-// the processor's caches.
+// the processor's caches. The table can be given up while no cell is looked up; the next look-up builds it again.
 #pragma once
 
 #include <cstdint>
@@ -18,16 +18,26 @@ public:
     std::span<const Cell> all() const { return cells_; }
 
     // The cell's number, or none.
-    int find(Cell cell) const { return slots_[slotOf(cell)]; }
+    int find(Cell cell) {
+        if (slots_.empty()) hashAll();
+        return slots_[slotOf(cell)];
+    }
 
     // The cell's number; a new cell gets the next one.
     int add(Cell cell) {
+        if (slots_.empty()) hashAll();
         int& slot = slots_[slotOf(cell)];
         if (slot != none) return slot;
         slot = size();
         cells_.push_back(cell);
-        if (2 * cells_.size() > slots_.size()) grow();
+        if (2 * cells_.size() > slots_.size()) hashInto(bits_ + 1);
         return size() - 1;
+    }
+
+    // Frees the table and the cells' spare room, until the next look-up.
+    void compact() {
+        slots_ = std::vector<int>();
+        cells_.shrink_to_fit();
     }
 
 private:
@@ -46,8 +56,16 @@ private:
         return slot;
     }
 
-    void grow() {
-        slots_.assign(std::size_t{1} << ++bits_, none);
+    // The smallest table that is at most half full.
+    void hashAll() {
+        int bits = minimumBits;
+        while (std::size_t{2} * cells_.size() > std::size_t{1} << bits) ++bits;
+        hashInto(bits);
+    }
+
+    void hashInto(int bits) {
+        bits_ = bits;
+        slots_.assign(std::size_t{1} << bits_, none);
         for (int number = 0; number < size(); ++number) {
             std::size_t slot = homeOf(cells_[number]);
             while (slots_[slot] != none) slot = after(slot);
@@ -55,7 +73,8 @@ private:
         }
     }
 
-    int bits_ = 4;
+    static constexpr int minimumBits = 4;
+    int bits_ = minimumBits;
     std::vector<int> slots_ = std::vector<int>(1 << bits_, none);
     std::vector<Cell> cells_;
 };
