@@ -82,6 +82,13 @@ Made<DeviceModel> CKTaddModel(SimCircuit& ckt, int type, Uid name) {
     return {&model, Ok};
 }
 
+void CKTreserveModels(SimCircuit& ckt, int type, std::size_t count) {
+    if (type < 0 || type >= std::ssize(ckt.models)) return;
+    ModelList& models = ckt.models[type];
+    models.reserve(models.size() + count);
+    ckt.byName.models.reserve(ckt.byName.models.size() + count);
+}
+
 DeviceModel* CKTlookupModel(const SimCircuit& ckt, int type, Uid name) {
     return findFirst(ckt, ckt.byName.models, name, [&](const DeviceModel& model) { return isOfType(model, type); });
 }

@@ -49,6 +49,8 @@ int CKTbranchOf(SimCircuit& ckt, Uid name);
 
 // Models.
 Made<DeviceModel> CKTaddModel(SimCircuit& ckt, int type, Uid name);
+// Makes room for that many more models of a type, so that the cards of a large deck go in without the tables growing.
+void CKTreserveModels(SimCircuit& ckt, int type, std::size_t count);
 DeviceModel* CKTlookupModel(const SimCircuit& ckt, int type, Uid name);
 ErrorCode CKTsetModelParam(DeviceModel& model, int id, const ParamValue& value);
 ErrorCode CKTsetModelParamNamed(DeviceModel& model, std::string_view keyword, const ParamValue& value);

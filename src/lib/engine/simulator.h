@@ -48,6 +48,7 @@ struct SimulatorInfo {
     decltype(&zarel::CKTremoveInstance) CKTremoveInstance = zarel::CKTremoveInstance;
 
     decltype(&zarel::CKTaddModel) CKTaddModel = zarel::CKTaddModel;
+    decltype(&zarel::CKTreserveModels) CKTreserveModels = zarel::CKTreserveModels;
     decltype(&zarel::CKTsetModelParam) CKTsetModelParam = zarel::CKTsetModelParam;
     decltype(&zarel::CKTgetModelParam) CKTgetModelParam = zarel::CKTgetModelParam;
     decltype(&zarel::CKTlookupModel) CKTlookupModel = zarel::CKTlookupModel;

@@ -134,6 +134,19 @@ void makeModel(const ParseTarget& target, std::string_view name, ModelCard& card
     }
 }
 
+// Each card may become a model, so the circuit makes room for all of them at once.
+void reserveModels(const ParseTarget& target, const ModelCards& cards) {
+    std::vector<std::size_t> cardsOfType(target.simulator.devices.size());
+    for (const auto& [name, card] : cards) {
+        if (card.typeIndex) ++cardsOfType[*card.typeIndex];
+    }
+    for (std::size_t type = 0; type < cardsOfType.size(); ++type) {
+        if (cardsOfType[type] > 0) {
+            target.simulator.CKTreserveModels(target.ckt, static_cast<int>(type), cardsOfType[type]);
+        }
+    }
+}
+
 }  // namespace
 
 ModelCards nl_parse_models(const ParseTarget& target, std::span<DeckLine> lines) {
@@ -143,6 +156,7 @@ ModelCards nl_parse_models(const ParseTarget& target, std::span<DeckLine> lines)
     for (DeckLine& line : lines) {
         if (isModelCard(line)) nl_parse_model_card({target, line}, cards);
     }
+    reserveModels(target, cards);
     return cards;
 }
 
