@@ -50,7 +50,15 @@ SubcktDef& beginDefinition(Levels& levels, SubcktDef& enclosing, std::string_vie
     return definition;
 }
 
-std::optional<Levels> cutOutDefinitions(Deck lines, const SubcktSettings& settings) {
+// Whether any line may be a bipolar transistor, whose copies need the model names of their levels.
+bool mayHoldBipolar(const Deck& lines, const SubcktSettings& settings) {
+    if (settings.nobjthack) return false;
+    return std::ranges::any_of(lines, [](const DeckLine& line) {
+        return isElementLine(line.text) && toLower(txt_skipspace(line.text).front()) == 'q';
+    });
+}
+
+std::optional<Levels> cutOutDefinitions(Deck lines, const SubcktSettings& settings, bool keepsModelNames) {
     Levels levels(1);
     levels.front().body.reserve(lines.size());
     std::vector<SubcktDef*> open{&levels.front()};
@@ -68,7 +76,8 @@ std::optional<Levels> cutOutDefinitions(Deck lines, const SubcktSettings& settin
         } else if (isDefinition) {
             open.push_back(&beginDefinition(levels, level, line.text));
         } else {
-            if (const auto model = modelCardName(line.text, settings.modelline)) level.levelModels.emplace(*model);
+            const auto model = keepsModelNames ? modelCardName(line.text, settings.modelline) : std::nullopt;
+            if (model) level.levelModels.emplace(*model);
             if (level.enclosing && isElementLine(line.text)) line.text = std::string(txt_skipspace(line.text));
             level.body.push_back(std::move(line));
         }
@@ -127,9 +136,10 @@ std::optional<std::size_t> sizeAfterPass(const SubcktDef& level, const SubcktSet
     return expands ? std::optional(size) : std::nullopt;
 }
 
-bool runPass(SubcktDef& level, std::size_t size, const SubcktSettings& settings) {
+bool runPass(SubcktDef& level, std::size_t size, const SubcktSettings& settings, bool keepsModelNames) {
     Deck lines;
     lines.reserve(size);
+    CopyBuffers buffers;
     bool sound = true;
     for (DeckLine& line : level.body) {
         const SubcktDef* definition = definitionOf(line, level, settings);
@@ -142,7 +152,8 @@ bool runPass(SubcktDef& level, std::size_t size, const SubcktSettings& settings)
         std::string_view instance = nl_get_token(nodes);
         instance.remove_prefix(std::min(settings.subinvoke.size(), instance.size()));
         takeWhile(instance, [](char c) { return c == ':'; });
-        sound = appendCopy({level, *definition, instance, nodes, settings.nobjthack}, lines) && sound;
+        const Invocation invocation{level, *definition, instance, nodes, settings.nobjthack, keepsModelNames};
+        sound = appendCopy(invocation, lines, buffers) && sound;
     }
     level.body = std::move(lines);
     return sound;
@@ -150,7 +161,7 @@ bool runPass(SubcktDef& level, std::size_t size, const SubcktSettings& settings)
 
 // Expands the invocations of a level whose definitions have been expanded. One without definitions stays as it is:
 // its invocations are for the level around it.
-bool sub_expand(SubcktDef& level, const SubcktSettings& settings) {
+bool sub_expand(SubcktDef& level, const SubcktSettings& settings, bool keepsModelNames) {
     if (level.definitions.empty()) return true;
     if (recursesForever(level, settings)) {
         printErr("Error: infinite subckt recursion\n");
@@ -161,7 +172,7 @@ bool sub_expand(SubcktDef& level, const SubcktSettings& settings) {
     for (int pass = 0; pass < maxPasses && sound; ++pass) {
         const std::optional<std::size_t> size = sizeAfterPass(level, settings);
         if (!size) break;
-        sound = runPass(level, *size, settings);
+        sound = runPass(level, *size, settings, keepsModelNames);
     }
     for (const DeckLine& line : level.body) {
         if (!isInvocation(line, settings)) continue;
@@ -182,10 +193,11 @@ void finishDefinition(SubcktDef& definition) {
 }  // namespace
 
 std::optional<Deck> sub_expanddeck(Deck lines, const SubcktSettings& settings) {
-    std::optional<Levels> levels = cutOutDefinitions(std::move(lines), settings);
+    const bool keepsModelNames = mayHoldBipolar(lines, settings);
+    std::optional<Levels> levels = cutOutDefinitions(std::move(lines), settings, keepsModelNames);
     if (!levels) return std::nullopt;
     for (auto level = levels->rbegin(); level != levels->rend(); ++level) {
-        if (!sub_expand(*level, settings)) return std::nullopt;
+        if (!sub_expand(*level, settings, keepsModelNames)) return std::nullopt;
         if (level->enclosing) finishDefinition(*level);
     }
     return std::move(levels->front().body);

@@ -23,7 +23,11 @@ struct Fields {
 // Writes the lines of one copy.
 class Renamer {
 public:
-    explicit Renamer(const Invocation& invocation) : invocation_(invocation), definition_(invocation.definition) {}
+    Renamer(const Invocation& invocation, CopyBuffers& buffers)
+        : invocation_(invocation),
+          definition_(invocation.definition),
+          actualNodes_(buffers.actualNodes),
+          text_(buffers.text) {}
 
     bool bindNodes();
     std::optional<std::string> element(std::string_view line);
@@ -44,8 +48,8 @@ private:
 
     const Invocation& invocation_;
     const SubcktDef& definition_;
-    std::vector<std::string_view> actualNodes_;  // by the place of the formal
-    std::string text_;                           // the line being written
+    std::vector<std::string_view>& actualNodes_;
+    std::string& text_;
 };
 
 bool Renamer::bindNodes() {
@@ -213,8 +217,13 @@ std::string Renamer::modelCard(std::string_view line) {
     nl_get_token(line);
     text_.clear();
     writeLocal(nl_get_token(line));
-    invocation_.level.levelModels.insert(text_);
-    return txt_format(".model %s %s", text_, line);
+    if (invocation_.keepsModelNames) invocation_.level.levelModels.insert(text_);
+
+    constexpr std::string_view cardWord = ".model ";
+    std::string card;
+    card.reserve(cardWord.size() + text_.size() + 1 + line.size());
+    card.append(cardWord).append(text_).append(1, ' ').append(line);
+    return card;
 }
 
 }  // namespace
@@ -236,8 +245,8 @@ DeckLine renamedLine(const DeckLine& line, std::string text) {
     return renamed;
 }
 
-bool appendCopy(const Invocation& invocation, Deck& lines) {
-    Renamer renamer(invocation);
+bool appendCopy(const Invocation& invocation, Deck& lines, CopyBuffers& buffers) {
+    Renamer renamer(invocation, buffers);
     if (!renamer.bindNodes()) return false;
 
     for (const DeckLine& line : invocation.definition.body) {

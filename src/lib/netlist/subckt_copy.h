@@ -19,8 +19,9 @@ struct SubcktDef {
 
     const SubcktDef* enclosing = nullptr;
     NameMap<SubcktDef*> definitions;  // of two with one name, the later
-    NameSet levelModels;              // the cards of the body, and of the copies that have been put into it
-    NameSet localModels;              // the cards of the expanded body, which a copy renames
+    NameSet levelModels;  // the cards of the body, and of the copies that have been put into it; kept only while
+                          // a bipolar transistor may need them to tell its substrate node from its model
+    NameSet localModels;  // the cards of the expanded body, which a copy renames
 
     // The definition of this level that an invocation line names with its last word, or null.
     SubcktDef* invokedBy(std::string_view line) const;
@@ -35,9 +36,16 @@ struct Invocation {
     std::string_view instance;  // its name without the letter
     std::string_view nodes;     // the rest of its line
     bool alwaysSubstrate;       // bipolar transistors have four nodes
+    bool keepsModelNames;       // the copy's cards join the level's models
+};
+
+// What one copy after another writes into, so that a copy allocates little more than its own lines.
+struct CopyBuffers {
+    std::vector<std::string_view> actualNodes;  // by the place of the formal
+    std::string text;                           // the line being written
 };
 
 // Appends the copy to the lines. False, after a message, when the invocation or a line of the body is malformed.
-bool appendCopy(const Invocation& invocation, Deck& lines);
+bool appendCopy(const Invocation& invocation, Deck& lines, CopyBuffers& buffers);
 
 }  // namespace zarel
