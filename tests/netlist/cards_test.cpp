@@ -163,7 +163,7 @@ TEST(Cards, SayWhatIsWrongOnTheirOwnLine) {
 TEST(Cards, WithNothingToSayLeaveTheirLinesWithoutNotes) {
     const TestCircuit circuit(
         readText("title\nr1 1 0 rm l=2u w=1u\n.model rm r rsh=10\nd1 1 0 dm\n.model dm d\nv1 1 0 1\n.op\n").deck);
-    for (const DeckLine& line : circuit.lines()) EXPECT_EQ(line.notes, nullptr) << line.text;
+    for (const DeckLine& line : circuit.lines()) EXPECT_EQ(line.notes, nullptr) << line.text.view();
 }
 
 TEST(Cards, RepeatedNameSetsTheSameInstanceAgain) {

@@ -45,12 +45,20 @@ TEST(Deck, JoinsContinuationsAcrossComments) {
     EXPECT_EQ(numbered(deck[2].actual()), "3 r1 1 0|6 + 1k|7 \t\xa0+tc=1|");
 }
 
+TEST(Deck, KeepsThePhysicalLinesOfAnIncludedFile) {
+    writeFile("inner", "r1 1 0\n+ 1k\n");
+    const Deck deck = readText("t\n.include inner\n+ tc=1\nr2 1 0\n+ 2k\n").deck;
+    ASSERT_EQ(numbered(deck), "1 t|2 *include inner|3 r1 1 0  1k  tc=1|5 *end of: inner|7 r2 1 0  2k|");
+    EXPECT_EQ(numbered(deck[2].actual()), "3 r1 1 0|4 + 1k|6 + tc=1|");
+    EXPECT_EQ(numbered(deck[4].actual()), "7 r2 1 0|8 + 2k|");
+}
+
 TEST(Deck, LinesShareTheirNotesOnlyUntilOneOfThemChangesThem) {
     DeckLine line{.text = "r1 1 0 1k"};
     line.editError() = "first";
     DeckLine copy = line;
     copy.editError() += " and more";
-    copy.editActual().push_back({.lineNumber = 4, .text = "r1 1 0"});
+    copy.editActual().push_back({.text = "r1 1 0", .lineNumber = 4});
     EXPECT_EQ(line.error(), "first");
     EXPECT_TRUE(line.actual().empty());
     EXPECT_EQ(copy.error(), "first and more");
@@ -117,12 +125,15 @@ TEST(Deck, SeeksFilesOnlyAlongTheSearchPath) {
 
 TEST(Deck, FoldsCaseOutsideQuotes) {
     const std::pair<std::string, std::string_view> cases[]{
-        {"R1 \"Ab\" X", "r1  Ab  x"},
-        {"A \"Bc D", "a  Bc D"},
-        {"A\tB\x01\x7f", "a\tb__"},
-        {"C1 10\xb5 \xc2\xa2", "c1 10\xb5 \xc2\xa2"},
+        {"R1 \"Ab\" X", "r1  Ab  x"}, {"A \"Bc D", "a  Bc D"},
+        {"A\tB\x01\x7f", "a\tb__"},   {"C1 10\xb5 \xc2\xa2", "c1 10\xb5 \xc2\xa2"},
+        {"r1 1 0 1k", "r1 1 0 1k"},   {"\"", " "},
     };
+    DeckTextPool pool;
     for (auto [text, expected] : cases) {
+        DeckText line = text;
+        inp_foldcase(line, pool);
+        EXPECT_EQ(line, expected) << text;
         inp_foldcase(text);
         EXPECT_EQ(text, expected);
     }

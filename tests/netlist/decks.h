@@ -6,6 +6,7 @@
 
 #include "netlist/deck.h"
 #include "support/files.h"
+#include "util/format.h"
 
 namespace zarel::test {
 
@@ -16,7 +17,7 @@ inline DeckReading readText(std::string_view text, const SearchPath& path = std:
 
 inline std::string textOf(const Deck& deck) {
     std::string text;
-    for (const DeckLine& line : deck) text += line.text + '\n';
+    for (const DeckLine& line : deck) text += txt_format("%s\n", line.text);
     return text;
 }
 

@@ -169,9 +169,10 @@ TestCircuit::TestCircuit(std::string_view deck) : TestCircuit(readUnindented(dec
 TestCircuit::TestCircuit(Deck lines) : state_(std::make_unique<State>()) {
     State& state = *state_;
     lines.erase(lines.begin());
+    DeckTextPool foldedTexts;
     for (DeckLine& line : lines) {
-        state.deckText += line.text + '\n';
-        inp_foldcase(line.text);
+        state.deckText += txt_format("%s\n", line.text);
+        inp_foldcase(line.text, foldedTexts);
     }
     std::optional<Deck> expanded = sub_expanddeck(std::move(lines));
     if (!expanded) throw std::invalid_argument("cannot expand\n" + state.deckText);

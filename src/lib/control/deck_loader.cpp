@@ -26,6 +26,7 @@ struct SortedLines {
     Deck cards;
     WordChain dotCommands;
     WordChain commands;
+    DeckTextPool foldedTexts;  // of the cards that folding changes
 };
 
 bool opensControl(std::string_view text) {
@@ -47,16 +48,17 @@ Deck inp_takeoptions(Deck& deck) {
     Deck options;
     std::copy_if(deck.rbegin(), deck.rend() - 1, std::back_inserter(options), isOptionLine);
     deck.erase(std::remove_if(deck.begin() + 1, deck.end(), isOptionLine), deck.end());
-    for (DeckLine& line : options) inp_foldcase(line.text);
+    DeckTextPool foldedTexts;
+    for (DeckLine& line : options) inp_foldcase(line.text, foldedTexts);
     return options;
 }
 
 void addCard(SortedLines& sorted, DeckLine line) {
-    inp_foldcase(line.text);
+    inp_foldcase(line.text, sorted.foldedTexts);
     const std::string_view text = txt_skipspace(line.text);
     const std::string_view keyword(text.begin(), std::ranges::find_if(text, isSpace));
     const bool onlyOutput = std::ranges::count(outputCards, keyword) > 0 || keyword.starts_with(".four");
-    if (onlyOutput || std::ranges::count(reportedAnalyses, keyword) > 0) sorted.dotCommands.push_back(line.text);
+    if (onlyOutput || std::ranges::count(reportedAnalyses, keyword) > 0) sorted.dotCommands.emplace_back(line.text);
     if (!onlyOutput) sorted.cards.push_back(std::move(line));
 }
 
@@ -72,9 +74,9 @@ SortedLines sortLines(std::span<const DeckLine> lines) {
         } else if (closesControl(line.text)) {
             if (!std::exchange(inControl, false)) printErr("Warning: misplaced .endc card\n");
         } else if (inControl) {
-            sorted.commands.push_back(line.text);
+            sorted.commands.emplace_back(line.text);
         } else if (line.text.starts_with(commandMark)) {
-            sorted.commands.push_back(line.text.substr(commandMark.size()));
+            sorted.commands.emplace_back(line.text.view().substr(commandMark.size()));
         } else {
             addCard(sorted, line);
         }
@@ -180,9 +182,9 @@ WordChain commandsOf(const Deck& deck) {
     WordChain commands;
     for (const DeckLine& line : deck) {
         if (line.text.starts_with(commandMark)) {
-            commands.push_back(line.text.substr(commandMark.size()));
+            commands.emplace_back(line.text.view().substr(commandMark.size()));
         } else if (!line.text.starts_with('*') && !opensControl(line.text) && !closesControl(line.text)) {
-            commands.push_back(line.text);
+            commands.emplace_back(line.text);
         }
     }
     return commands;

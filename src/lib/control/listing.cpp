@@ -23,7 +23,8 @@ bool isEndCard(std::string_view text) {
     return txt_ciprefix(endCard, text) && (text.size() == endCard.size() || !isLetter(text[endCard.size()]));
 }
 
-void showText(Listing& listing, unsigned number, std::string text) {
+void showText(Listing& listing, unsigned number, std::string_view line) {
+    std::string text(line);
     inp_foldcase(text);
     listing.text += listing.form == ListingForm::Plain ? text + "\n" : txt_format("%6d : %s\n", number, text);
 }

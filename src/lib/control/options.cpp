@@ -107,7 +107,8 @@ bool if_unsetoption(std::string_view name) {
 
 void applyOptionLines(const Deck& lines) {
     for (const DeckLine& line : lines) {
-        const WordChain words = cp_readwords({std::ranges::find_if(line.text, isSpace), line.text.end()});
+        const std::string_view text = line.text;
+        const WordChain words = cp_readwords({std::ranges::find_if(text, isSpace), text.end()});
         for (const auto& [name, value] : cp_parsesetargs(words)) {
             if (!std::holds_alternative<ShellList>(value)) if_option(name, value, OptionSource::DeckLine);
             replaceCircuitVariable(name, &value);

@@ -15,6 +15,12 @@ namespace {
 
 constexpr int endOfFileMark = 0x1A;
 
+// A pool's blocks double from the first size to the largest; a longer text gets a block of its own size.
+constexpr std::size_t firstBlock = 1024;
+constexpr std::size_t largestBlock = std::size_t{64} * 1024;
+
+static_assert(sizeof(DeckLine) <= 40, "a large deck keeps two lines for each line of its file");
+
 const DeckLineNotes noNotes;
 
 // The notes, made or copied first when there are none or when other lines share them.
@@ -29,6 +35,13 @@ DeckLineNotes& ownNotes(std::shared_ptr<DeckLineNotes>& notes) {
 
 constexpr bool isAscii(char c) {
     return static_cast<unsigned char>(c) < 0x80;
+}
+
+constexpr char deleteCharacter = 0x7F;
+
+// Whether case folding changes the character when it stands outside double quotes.
+constexpr bool foldsOutsideQuotes(char c) {
+    return isAscii(c) && !isSpace(c) && (c < ' ' || c == deleteCharacter || isUpper(c));
 }
 
 FoundFile openFile(std::string path, const char* mode) {
@@ -73,7 +86,6 @@ std::optional<std::string> nextLine(std::FILE* stream) {
     } else {
         printErr("Warning: premature EOF\n");
     }
-    line->shrink_to_fit();  // it grew a character at a time, and is kept
     return line;
 }
 
@@ -102,34 +114,43 @@ std::optional<Source> openInclude(std::string line, const SearchPath& path, cons
 }
 
 // Adds the lines of an included file between two comments that name it.
-void splice(Source& parent, Source included) {
+void splice(Source& parent, Source included, DeckTextPool& texts) {
     constexpr std::string_view endComment = "*end of:";
     std::string comment = std::move(included.includeLine);
     comment.front() = '*';
-    parent.add({.text = comment});
+    parent.add({.text = texts.add(comment)});
     for (DeckLine& line : included.lines) parent.add(std::move(line));
-    parent.add({.text = comment.replace(0, endComment.size(), endComment)});
+    parent.add({.text = texts.add(comment.replace(0, endComment.size(), endComment))});
 }
 
-void continueLine(DeckLine& line, DeckLine continuation, std::size_t plusAt) {
+// Adds a continuation to the text of the line that it continues, which is put into the pool when it is complete.
+void continueLine(DeckLine& line, std::string& joined, DeckLine continuation, std::size_t plusAt) {
     Deck& actual = line.editActual();
-    if (actual.empty()) actual.push_back({line.lineNumber, line.text});
-    line.text += ' ';
-    line.text.append(continuation.text, plusAt + 1);
+    if (actual.empty()) actual.push_back({.text = line.text, .lineNumber = line.lineNumber});
+    if (joined.empty()) joined = line.text;
+    joined += ' ';
+    joined.append(continuation.text.view().substr(plusAt + 1));
     continuation.clearError();  // at the top of an included file it had nothing to continue yet
     actual.push_back(std::move(continuation));
 }
 
-void joinContinuations(Deck& lines) {
+void joinContinuations(Deck& lines, DeckTextPool& texts) {
     if (lines.empty()) return;
     DeckLine* continued = nullptr;
+    std::string joined;  // the continued line's text, once it has a continuation
+    const auto completeJoined = [&] {
+        if (joined.empty()) return;
+        continued->text = texts.add(joined);
+        joined.clear();
+    };
     auto kept = lines.begin() + 1;
     for (auto line = kept; line != lines.end(); ++line) {
-        const auto lead = std::ranges::find_if(line->text, [](char c) { return isAscii(c) && c > ' '; });
-        const char first = lead == line->text.end() ? '*' : *lead;
+        const std::string_view text = line->text;
+        const auto lead = std::ranges::find_if(text, [](char c) { return isAscii(c) && c > ' '; });
+        const char first = lead == text.end() ? '*' : *lead;
         if (first == '+' && continued) {
-            const auto plusAt = static_cast<std::size_t>(lead - line->text.begin());
-            continueLine(*continued, std::move(*line), plusAt);
+            const auto plusAt = static_cast<std::size_t>(lead - text.begin());
+            continueLine(*continued, joined, std::move(*line), plusAt);
             continue;
         }
 
@@ -137,14 +158,43 @@ void joinContinuations(Deck& lines) {
         if (first == '+') {
             kept->editError() = "Illegal continuation line: ignored.";
         } else if (!isCommentMark(first)) {
+            completeJoined();
             continued = &*kept;
         }
         ++kept;
     }
+    completeJoined();
     lines.erase(kept, lines.end());
 }
 
+// A block that holds the text and nothing else; none for an empty one.
+std::shared_ptr<const char> ownBlock(std::string_view text) {
+    if (text.empty()) return nullptr;
+    std::shared_ptr<char[]> block = std::make_shared_for_overwrite<char[]>(text.size());
+    const char* const start = block.get();
+    std::ranges::copy(text, block.get());
+    return {std::move(block), start};
+}
+
 }  // namespace
+
+DeckText::DeckText(std::string_view text) : DeckText(ownBlock(text), text.size()) {}
+
+DeckText::DeckText(std::shared_ptr<const char> data, std::size_t size)
+    : data_(std::move(data)), size_(static_cast<unsigned>(size)) {}
+
+DeckText DeckTextPool::add(std::string_view text) {
+    if (text.empty()) return {};
+    if (capacity_ - used_ < text.size()) {
+        capacity_ = std::max(text.size(), std::clamp(2 * capacity_, firstBlock, largestBlock));
+        block_ = std::make_shared_for_overwrite<char[]>(capacity_);
+        used_ = 0;
+    }
+    char* const start = block_.get() + used_;
+    std::ranges::copy(text, start);
+    used_ += text.size();
+    return {std::shared_ptr<const char>(block_, start), text.size()};
+}
 
 const std::string& DeckLine::error() const {
     return (notes ? *notes : noNotes).error;
@@ -204,6 +254,7 @@ std::optional<std::string> inp_getline(std::FILE* stream) {
 }
 
 DeckReading inp_readdeck(std::FILE* stream, const SearchPath& path) {
+    DeckTextPool texts;
     bool includeFailed = false;
     std::vector<Source> chain;  // each file includes the next
     chain.push_back({stream, identityOf(stream)});
@@ -213,14 +264,14 @@ DeckReading inp_readdeck(std::FILE* stream, const SearchPath& path) {
         if (!line) {
             Source finished = std::move(chain.back());
             chain.pop_back();
-            joinContinuations(finished.lines);
+            joinContinuations(finished.lines, texts);
             if (chain.empty()) {
                 finished.lines.shrink_to_fit();  // a circuit keeps its deck as long as it is loaded
                 return {std::move(finished.lines), includeFailed};
             }
-            splice(chain.back(), std::move(finished));
+            splice(chain.back(), std::move(finished), texts);
         } else if (!txt_ciprefix(".include", *line)) {
-            chain.back().add({.text = std::move(*line)});
+            chain.back().add({.text = texts.add(*line)});
         } else if (std::optional<Source> included = openInclude(std::move(*line), path, chain)) {
             chain.push_back(std::move(*included));
         } else {
@@ -230,16 +281,23 @@ DeckReading inp_readdeck(std::FILE* stream, const SearchPath& path) {
 }
 
 void inp_foldcase(std::string& text) {
-    constexpr char deleteCharacter = 0x7F;
     bool quoted = false;
     for (char& c : text) {
         if (c == '"') {
             quoted = !quoted;
             c = ' ';
-        } else if (!quoted && isAscii(c) && !isSpace(c)) {
+        } else if (!quoted && foldsOutsideQuotes(c)) {
             c = c < ' ' || c == deleteCharacter ? '_' : toLower(c);
         }
     }
+}
+
+void inp_foldcase(DeckText& text, DeckTextPool& pool) {
+    const std::string_view view = text;
+    if (std::ranges::none_of(view, [](char c) { return c == '"' || foldsOutsideQuotes(c); })) return;
+    std::string folded(view);
+    inp_foldcase(folded);
+    text = pool.add(folded);
 }
 
 }  // namespace zarel

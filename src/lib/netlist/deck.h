@@ -14,6 +14,44 @@
 
 namespace zarel {
 
+// The text of a deck line. Copies share it, and the lines that are read or made together keep their texts in a few
+// large blocks, so that a large deck takes neither a heap block nor a copy of its text for every line.
+class DeckText {
+public:
+    DeckText() = default;
+    DeckText(std::string_view text);  // in a block of its own
+    DeckText(const std::string& text) : DeckText(std::string_view(text)) {}
+    DeckText(const char* text) : DeckText(std::string_view(text)) {}
+
+    std::string_view view() const { return {data_.get(), size_}; }
+    operator std::string_view() const { return view(); }
+
+    bool empty() const { return size_ == 0; }
+    char front() const { return *data_; }
+    bool starts_with(std::string_view prefix) const { return view().starts_with(prefix); }
+    bool starts_with(char first) const { return view().starts_with(first); }
+
+    friend bool operator==(const DeckText& text, std::string_view other) { return text.view() == other; }
+
+private:
+    friend class DeckTextPool;
+    DeckText(std::shared_ptr<const char> data, std::size_t size);
+
+    std::shared_ptr<const char> data_;  // into the block that holds the text; null for an empty one
+    unsigned size_ = 0;
+};
+
+// Where the texts of many lines are put side by side. A block lives for as long as a text in it is used.
+class DeckTextPool {
+public:
+    DeckText add(std::string_view text);
+
+private:
+    std::shared_ptr<char[]> block_;
+    std::size_t used_ = 0;
+    std::size_t capacity_ = 0;
+};
+
 struct DeckLine;
 using Deck = std::vector<DeckLine>;
 
@@ -24,8 +62,8 @@ struct DeckLineNotes {
 };
 
 struct DeckLine {
-    unsigned lineNumber = 0;  // from 1, counting on through included files
-    std::string text;
+    [[no_unique_address]] DeckText text;   // may lend the line number the room that it leaves at its end
+    unsigned lineNumber = 0;               // from 1, counting on through included files
     std::shared_ptr<DeckLineNotes> notes;  // none while it has none; copies share them until one of them is changed
 
     const std::string& error() const;
@@ -65,5 +103,8 @@ DeckReading inp_readdeck(std::FILE* stream, const SearchPath& path);
 // Turns a line into lower case and its control characters into "_". Text between double quotes stays as it is, and
 // the quotes become blanks.
 void inp_foldcase(std::string& text);
+
+// The same for the text of a line. A text that folding leaves as it is keeps its block; another is put into the pool.
+void inp_foldcase(DeckText& text, DeckTextPool& pool);
 
 }  // namespace zarel

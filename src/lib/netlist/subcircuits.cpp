@@ -25,17 +25,20 @@ void removeParenthesis(std::string& text, std::size_t at) {
 }
 
 // A node list may stand in parentheses: anywhere on a definition line, and right after the name on any other.
-void removeNodeParentheses(std::string& text, bool isDefinition) {
+void removeNodeParentheses(DeckText& line, bool isDefinition) {
+    const std::string_view view = line;
     const std::size_t open = [&] {
-        if (isDefinition) return text.find('(');
-        std::string_view rest = text;
+        if (isDefinition) return view.find('(');
+        std::string_view rest = view;
         takeWhile(rest, [](char c) { return !isSpace(c); });
         takeWhile(rest, isSpace);
-        return rest.starts_with('(') ? text.size() - rest.size() : text.npos;
+        return rest.starts_with('(') ? view.size() - rest.size() : view.npos;
     }();
-    if (open == text.npos) return;
+    if (open == view.npos) return;
+    std::string text(view);
     removeParenthesis(text, text.find(')', open));
     removeParenthesis(text, open);
+    line = text;
 }
 
 SubcktDef& beginDefinition(Levels& levels, SubcktDef& enclosing, std::string_view line) {
@@ -78,7 +81,7 @@ std::optional<Levels> cutOutDefinitions(Deck lines, const SubcktSettings& settin
         } else {
             const auto model = keepsModelNames ? modelCardName(line.text, settings.modelline) : std::nullopt;
             if (model) level.levelModels.emplace(*model);
-            if (level.enclosing && isElementLine(line.text)) line.text = std::string(txt_skipspace(line.text));
+            if (level.enclosing && isElementLine(line.text)) line.text = txt_skipspace(line.text);
             level.body.push_back(std::move(line));
         }
     }

@@ -30,8 +30,9 @@ public:
           text_(buffers.text) {}
 
     bool bindNodes();
-    std::optional<std::string> element(std::string_view line);
-    std::string modelCard(std::string_view line);
+    // The line of the copy; valid until the next one is written.
+    std::optional<std::string_view> element(std::string_view line);
+    std::string_view modelCard(std::string_view line);
 
 private:
     Fields fieldsOf(std::string_view line) const;
@@ -191,7 +192,7 @@ void Renamer::writeReferences(std::string_view rest) {
     }
 }
 
-std::optional<std::string> Renamer::element(std::string_view line) {
+std::optional<std::string_view> Renamer::element(std::string_view line) {
     const Fields fields = fieldsOf(line);
     std::string_view cursor = line;
     text_.clear();
@@ -210,20 +211,18 @@ std::optional<std::string> Renamer::element(std::string_view line) {
     } else {
         writeReferences(cursor);
     }
-    return std::string(txt_trim(text_));
+    return txt_trim(text_);
 }
 
-std::string Renamer::modelCard(std::string_view line) {
+std::string_view Renamer::modelCard(std::string_view line) {
     nl_get_token(line);
     text_.clear();
     writeLocal(nl_get_token(line));
     if (invocation_.keepsModelNames) invocation_.level.levelModels.insert(text_);
 
     constexpr std::string_view cardWord = ".model ";
-    std::string card;
-    card.reserve(cardWord.size() + text_.size() + 1 + line.size());
-    card.append(cardWord).append(text_).append(1, ' ').append(line);
-    return card;
+    text_.insert(0, cardWord).append(1, ' ').append(line);
+    return text_;
 }
 
 }  // namespace
@@ -239,8 +238,8 @@ bool isElementLine(std::string_view line) {
 }
 
 // A line with new text keeps its messages, and loses the physical lines that no longer show what it says.
-DeckLine renamedLine(const DeckLine& line, std::string text) {
-    DeckLine renamed{line.lineNumber, std::move(text)};
+DeckLine renamedLine(const DeckLine& line, DeckText text) {
+    DeckLine renamed{.text = std::move(text), .lineNumber = line.lineNumber};
     if (!line.error().empty()) renamed.editError() = line.error();
     return renamed;
 }
@@ -251,11 +250,11 @@ bool appendCopy(const Invocation& invocation, Deck& lines, CopyBuffers& buffers)
 
     for (const DeckLine& line : invocation.definition.body) {
         if (isElementLine(line.text)) {
-            std::optional<std::string> text = renamer.element(line.text);
+            const std::optional<std::string_view> text = renamer.element(line.text);
             if (!text) return false;
-            lines.push_back(renamedLine(line, std::move(*text)));
+            lines.push_back(renamedLine(line, buffers.lines.add(*text)));
         } else if (modelCardName(line.text)) {
-            lines.push_back(renamedLine(line, renamer.modelCard(line.text)));
+            lines.push_back(renamedLine(line, buffers.lines.add(renamer.modelCard(line.text))));
         } else {
             lines.push_back(line);
         }

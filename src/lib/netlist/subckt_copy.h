@@ -43,6 +43,7 @@ struct Invocation {
 struct CopyBuffers {
     std::vector<std::string_view> actualNodes;  // by the place of the formal
     std::string text;                           // the line being written
+    DeckTextPool lines;                         // the texts of the lines written
 };
 
 // Appends the copy to the lines. False, after a message, when the invocation or a line of the body is malformed.
