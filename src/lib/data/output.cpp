@@ -139,9 +139,9 @@ Complex valueOf(OutputRun& run, OutputRun::Column& column, double reference, std
 void appendValue(Vector& vector, Complex value) {
     vector.shape.clear();  // a shape given during a pause no longer fits
     if (vector.isReal()) {
-        vector.data.edit<double>().push_back(value.real());
+        vector.data.push_back(value.real());
     } else {
-        vector.data.edit<Complex>().push_back(value);
+        vector.data.push_back(value);
     }
 }
 

@@ -23,19 +23,24 @@ namespace zarel {
 
 struct Plot;
 
-// The elements of a vector. Copies share their storage until one of them is edited. An empty real one has no storage,
-// so that a run's many vectors take their room only with their first point.
+// The elements of a vector. Copies share their storage until one of them is edited. A real one of at most one element
+// keeps it in place and has no storage, so that the many vectors of an operating point take no room of their own.
 class Samples {
 public:
     Samples() = default;
-    Samples(std::vector<double> values)
-        : storage_(values.empty() ? nullptr : std::make_shared<Storage>(std::move(values))) {}
+    Samples(std::vector<double> values) {
+        if (values.size() == 1) {
+            single_ = values.front();
+        } else if (!values.empty()) {
+            storage_ = std::make_shared<Storage>(std::move(values));
+        }
+    }
     Samples(std::vector<Complex> values) : storage_(std::make_shared<Storage>(std::move(values))) {}
 
     bool isReal() const { return !storage_ || std::holds_alternative<std::vector<double>>(*storage_); }
     std::size_t size() const { return isReal() ? real().size() : complex().size(); }
 
-    // The elements, by the kind that they are.
+    // The elements, by the kind that they are. They stay in place while this object does and is not edited.
     std::span<const double> real() const { return elements<double>(); }
     std::span<const Complex> complex() const { return elements<Complex>(); }
 
@@ -52,11 +57,22 @@ public:
     // A copy of `count` elements, from `first` on.
     Samples slice(std::size_t first, std::size_t count) const;
 
+    // Adds an element of the kind that they are; a first real one stays in place.
+    void push_back(double value) {
+        if (!storage_ && !single_) {
+            single_ = value;
+        } else {
+            edit<double>().push_back(value);
+        }
+    }
+    void push_back(Complex value) { edit<Complex>().push_back(value); }
+
     // The elements for writing; Element is the kind that they are.
     template <class Element>
     std::vector<Element>& edit() {
         if (!storage_) {
-            storage_ = std::make_shared<Storage>(std::vector<double>{});
+            storage_ = std::make_shared<Storage>(single_ ? std::vector{*single_} : std::vector<double>{});
+            single_.reset();
         } else if (storage_.use_count() > 1) {
             storage_ = std::make_shared<Storage>(*storage_);
         }
@@ -69,11 +85,15 @@ private:
     template <class Element>
     std::span<const Element> elements() const {
         if (storage_) return std::get<std::vector<Element>>(*storage_);
-        if constexpr (std::is_same_v<Element, Complex>) throw std::bad_variant_access();
-        return {};
+        if constexpr (std::is_same_v<Element, Complex>) {
+            throw std::bad_variant_access();
+        } else {
+            return single_ ? std::span(&*single_, 1) : std::span<const double>();
+        }
     }
 
-    std::shared_ptr<Storage> storage_;  // null while a real one has no elements
+    std::shared_ptr<Storage> storage_;  // null while a real one has at most one element
+    std::optional<double> single_;      // that element, while there is no storage
 };
 
 // The value as an element of a vector: a real one keeps the real part.
