@@ -102,14 +102,12 @@ TEST_F(Vectors, DisplayShowsEveryAttribute) {
     const VectorRef scale = define("t", {0, 1});
     replaceVector({.name = "m",
                    .type = VectorType::Voltage,
-                   .data = std::vector<Complex>(6),
-                   .shape = {2, 3},
-                   .scale = scale,
-                   .lowerLimit = -1,
-                   .upperLimit = 2.5,
                    .grid = GridKind::Smith,
                    .plotStyle = PlotStyle::Comb,
-                   .colorName = "red"});
+                   .hints = DrawingHints{.lowerLimit = -1, .upperLimit = 2.5, .colorName = "red"},
+                   .data = std::vector<Complex>(6),
+                   .shape = {2, 3},
+                   .scale = scale});
     com_display({"\"m\"", "nosuch", "t"});
     EXPECT_EQ(out.text(),
               "    m                   : voltage, complex, 6 long, min = -1, max = 2.5, grid = smith (xformed), "

@@ -123,7 +123,7 @@ VectorChain vec_unfold(const VectorRef& vector) {
         row.name += dims_indextext(index);
         row.data = vector->data.slice(first, rowLength);
         row.shape.clear();
-        row.colorName.clear();
+        if (row.hints) row.hints.edit().colorName.clear();
         row.plot = currentPlot();
         rows.push_back(vec_new(std::move(row)));
         dims_increment(index, vector->shape);

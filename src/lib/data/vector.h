@@ -18,6 +18,7 @@
 #include "data/dimensions.h"
 #include "data/vector_types.h"
 #include "util/numbers.h"
+#include "util/rare.h"
 
 namespace zarel {
 
@@ -119,25 +120,31 @@ enum class GridKind : std::uint8_t {
 
 enum class PlotStyle : std::uint8_t { Lines = 0, Comb = 1, Points = 2 };
 
-// A run makes a vector for each of its outputs, so the small fields lie together.
+// How a vector wants to be drawn, beyond its grid and style. Few vectors are given any of it.
+struct DrawingHints {
+    std::optional<double> lowerLimit;
+    std::optional<double> upperLimit;
+    std::string colorName;
+};
+
+// A run makes a vector for each of its outputs, so the small fields lie together and the rare ones apart.
 struct Vector {
     std::string name;  // fixed while the vector is permanent, because its plot finds it by a hash of the name
     VectorType type = VectorType::None;
     bool permanent = false;  // chosen before vec_new; afterwards only vec_unmark and vec_free change it
+
+    // How it wants to be drawn.
+    GridKind grid = GridKind::Unset;
+    PlotStyle plotStyle = PlotStyle::Lines;
+    bool incremental = false;  // drawn while its run goes on
+    bool traced = false;       // printed while its run goes on
+    Rare<DrawingHints> hints;
+
     Samples data;
     Dimensions shape;  // two or more sizes that multiply to the length; empty for a one-dimensional vector
 
     std::weak_ptr<Plot> plot;
     std::weak_ptr<Vector> scale;  // its own scale, in place of the plot's
-
-    // How it wants to be drawn.
-    std::optional<double> lowerLimit;
-    std::optional<double> upperLimit;
-    GridKind grid = GridKind::Unset;
-    PlotStyle plotStyle = PlotStyle::Lines;
-    bool incremental = false;  // drawn while its run goes on
-    bool traced = false;       // printed while its run goes on
-    std::string colorName;
 
     std::size_t length() const { return data.size(); }
     bool isReal() const { return data.isReal(); }

@@ -1,6 +1,7 @@
 // The vocabulary of results: what a vector measures, and what kind of plot a long name stands for.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -9,7 +10,7 @@
 namespace zarel {
 
 // A row of the vector-type table. There are more rows than the ones named here, and the user can add others.
-enum class VectorType {
+enum class VectorType : std::uint8_t {
     None = 0,
     Time = 1,
     Frequency = 2,

@@ -57,9 +57,9 @@ Limits dataLimits(const std::vector<Curve>& curves, Part part, bool complexMode)
     Limits limits = gr_minmax(curves, part).value_or(Limits{});
     if (complexMode) return limits;
     for (const Curve& curve : curves) {
-        const Vector& vector = part == Part::Scale ? *curve.scale : *curve.vector;
-        if (vector.lowerLimit && limits.low < *vector.lowerLimit) limits.low = *vector.lowerLimit;
-        if (vector.upperLimit && limits.high > *vector.upperLimit) limits.high = *vector.upperLimit;
+        const DrawingHints& hints = *(part == Part::Scale ? *curve.scale : *curve.vector).hints;
+        if (hints.lowerLimit && limits.low < *hints.lowerLimit) limits.low = *hints.lowerLimit;
+        if (hints.upperLimit && limits.high > *hints.upperLimit) limits.high = *hints.upperLimit;
     }
     return limits;
 }

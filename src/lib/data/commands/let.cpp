@@ -122,7 +122,7 @@ void overwrite(Vector& target, const Dimensions& indices, const Vector& value) {
             std::ranges::copy(elements.first(block->size), target.data.edit<Number>().data() + block->offset);
         });
     }
-    target.lowerLimit = target.upperLimit = std::nullopt;
+    if (target.hints) target.hints = DrawingHints{.colorName = target.hints->colorName};
     target.scale = value.scale;
 }
 

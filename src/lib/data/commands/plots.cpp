@@ -62,11 +62,12 @@ void askForPlot() {
 std::string vec_statusline(const Vector& vector) {
     std::string line = txt_format("    %-20s: %s, %s, %d long", vector.name, vtype_name(vector.type),
                                   vector.isReal() ? "real" : "complex", vector.length());
-    if (vector.lowerLimit) line += txt_format(", min = %g", *vector.lowerLimit);
-    if (vector.upperLimit) line += txt_format(", max = %g", *vector.upperLimit);
+    const DrawingHints& hints = *vector.hints;
+    if (hints.lowerLimit) line += txt_format(", min = %g", *hints.lowerLimit);
+    if (hints.upperLimit) line += txt_format(", max = %g", *hints.upperLimit);
     line += gridText(vector.grid);
     line += styleText(vector.plotStyle);
-    if (!vector.colorName.empty()) line += txt_format(", color = %s", vector.colorName);
+    if (!hints.colorName.empty()) line += txt_format(", color = %s", hints.colorName);
     if (const VectorRef scale = vector.scale.lock()) line += txt_format(", scale = %s", scale->name);
     if (!vector.shape.empty()) line += txt_format(", dims = [%s]", dims_text(vector.shape));
     const PlotRef plot = vector.plot.lock();

@@ -72,13 +72,15 @@ std::vector<Vector> nodeVoltage(const Leaf& node) {
 }
 
 Vector derivedVector(const Vector& operand, std::string name, Samples data) {
-    return {.name = std::move(name),
-            .type = operand.type,
-            .data = std::move(data),
-            .plot = currentPlot(),
-            .grid = operand.grid,
-            .plotStyle = operand.plotStyle,
-            .colorName = operand.colorName};
+    Vector derived{.name = std::move(name),
+                   .type = operand.type,
+                   .grid = operand.grid,
+                   .plotStyle = operand.plotStyle,
+                   .data = std::move(data),
+                   .plot = currentPlot()};
+    if (const std::string& color = operand.hints->colorName; !color.empty())
+        derived.hints = DrawingHints{.colorName = color};
+    return derived;
 }
 
 }  // namespace zarel

@@ -28,9 +28,10 @@ std::string optionLine(const ShellVariable& variable) {
 
 std::string parametersOf(const Vector& vector, const Dimensions& sectionSizes) {
     std::string text;
-    if (vector.lowerLimit) text += txt_format(" min=%e", *vector.lowerLimit);
-    if (vector.upperLimit) text += txt_format(" max=%e", *vector.upperLimit);
-    if (!vector.colorName.empty()) text += txt_format(" color=%s", vector.colorName);
+    const DrawingHints& hints = *vector.hints;
+    if (hints.lowerLimit) text += txt_format(" min=%e", *hints.lowerLimit);
+    if (hints.upperLimit) text += txt_format(" max=%e", *hints.upperLimit);
+    if (!hints.colorName.empty()) text += txt_format(" color=%s", hints.colorName);
     if (const VectorRef scale = vector.scale.lock()) text += txt_format(" scale=%s", vec_plainname(*scale));
     if (vector.grid != GridKind::Unset) text += txt_format(" grid=%d", vector.grid);
     if (vector.plotStyle != PlotStyle::Lines) text += txt_format(" plot=%d", vector.plotStyle);
