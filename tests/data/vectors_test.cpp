@@ -53,6 +53,29 @@ TEST_F(Vectors, SortWithNumbersByValue) {
     EXPECT_EQ(txt_natcmp("x007y", "x7y"), 0);
 }
 
+// A real vector keeps one element in place and moves to shared storage with its second, or with an edit.
+TEST(Samples, KeepOneRealInPlaceAndCopyOnEdit) {
+    Samples grown;
+    EXPECT_TRUE(grown.isReal());
+    EXPECT_EQ(grown.size(), 0u);
+    grown.push_back(1.5);
+    const Samples one = grown;
+    grown.push_back(2.5);
+    EXPECT_THAT(one.real(), ElementsAre(1.5));
+    EXPECT_THAT(grown.real(), ElementsAre(1.5, 2.5));
+
+    Samples edited = one;
+    edited.edit<double>().push_back(3);
+    EXPECT_THAT(edited.real(), ElementsAre(1.5, 3));
+    EXPECT_THAT(one.real(), ElementsAre(1.5));
+    EXPECT_THAT(Samples(std::vector{4.0}).slice(0, 1).real(), ElementsAre(4));
+
+    Samples complex(std::vector<Complex>{});
+    complex.push_back(Complex(1, 2));
+    EXPECT_FALSE(complex.isReal());
+    EXPECT_THAT(complex.complex(), ElementsAre(Complex(1, 2)));
+}
+
 TEST_F(Vectors, DeviceParametersBecomeNumbers) {
     const ScopedValue restore(dataHooks, {});
     EXPECT_THAT(vec_fetch("@r1[m]"), IsEmpty());
