@@ -53,10 +53,16 @@ Layout layOut(const Storage& storage) {
     const Buckets<int> rows = patternByRows(storage);
 
     Layout layout;
-    layout.sources = fillBuckets<Layout::Source>(size, [&](const auto& put) {
-        forEachElement(storage, [&](Cell cell, const SparseElement& element) {
-            put(order.columns.positionOf[cell.column], Layout::Source{&element, order.rows.positionOf[cell.row]});
-        });
+    layout.sources = fillBuckets<int>(size, [&](const auto& put) {
+        for (const Cell cell : storage.cells.all()) {
+            put(order.columns.positionOf[cell.column], order.rows.positionOf[cell.row]);
+        }
+    });
+    // Each element takes the place that its row took.
+    layout.elements.resize(layout.sources.items.size());
+    std::vector<int> next = layout.sources.start;
+    forEachElement(storage, [&](Cell cell, const SparseElement& element) {
+        layout.elements[next[order.columns.positionOf[cell.column]]++] = &element;
     });
     layout.lower = triangle(rows, size, std::greater{});
     layout.upper = triangle(rows, size, std::less{});

@@ -11,14 +11,10 @@
 namespace zarel::sparse {
 
 struct Layout {
-    struct Source {
-        const SparseElement* element;
-        int row;
-    };
-
-    Buckets<Source> sources;  // by column: its elements
-    Buckets<int> lower;       // by column: its rows below the diagonal, ascending
-    Buckets<int> upper;       // by column: its rows above the diagonal, ascending
+    Buckets<int> sources;                        // by column: the rows of its elements
+    std::vector<const SparseElement*> elements;  // parallel to the sources' rows
+    Buckets<int> lower;                          // by column: its rows below the diagonal, ascending
+    Buckets<int> upper;                          // by column: its rows above the diagonal, ascending
 
     // By column k: the length of the *panel* that starts there, a run of columns in which each has below its diagonal
     // just the next one's diagonal and the next one's rows. Nearly all the work of a large matrix lies in panels.

@@ -48,8 +48,7 @@ void applyPanel(const Layout& layout, Factors<Scalar>& factors, int first, Scala
 template <class Scalar>
 void reduceColumn(const Layout& layout, Factors<Scalar>& factors, int column, int end) {
     for (int at = layout.sources.start[column]; at < layout.sources.start[column + 1]; ++at) {
-        const auto& [element, row] = layout.sources.items[at];
-        factors.work[row] = factors.loaded[at] = valueOf<Scalar>(*element);
+        factors.work[layout.sources.items[at]] = factors.loaded[at] = valueOf<Scalar>(*layout.elements[at]);
     }
 
     // With a row of a panel, the column holds all the panel's later rows too: they are fill-ins of the first.
@@ -99,7 +98,7 @@ template <class Scalar>
 int countUnchangedColumns(const Layout& layout, const Factors<Scalar>& factors) {
     const std::vector<int>& start = layout.sources.start;
     for (int at = 0; at < start[factors.factoredColumns]; ++at) {
-        const Scalar value = valueOf<Scalar>(*layout.sources.items[at].element);
+        const Scalar value = valueOf<Scalar>(*layout.elements[at]);
         // Bit for bit: the same bits give the same factors, where equal values (0 and -0) need not.
         // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison,cert-exp42-c,cert-flp37-c)
         if (std::memcmp(&value, &factors.loaded[at], sizeof value) != 0) {
