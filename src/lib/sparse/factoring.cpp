@@ -1,5 +1,8 @@
 #include "sparse/factoring.h"
 
+#include <span>
+#include <vector>
+
 #include "sparse/panic.h"
 #include "sparse/pivoting.h"
 #include "sparse/scalar.h"
@@ -54,12 +57,29 @@ ErrorCode factorInOrder(SparseMatrix& matrix) {
     return markFactored(matrix);
 }
 
+// By column index: at least the number of entries that the search starts with, from the step on.
+std::vector<int> columnLengths(const SparseMatrix& matrix, int step) {
+    const Storage& storage = matrix.storage;
+    std::vector<int> lengths(storage.size());
+    if (const auto& layout = matrix.layout) {
+        for (int position = step; position < storage.size(); ++position) {
+            const std::size_t length = layout->upper[position].size() + 1 + layout->lower[position].size();
+            lengths[storage.order.columns.at[position]] = static_cast<int>(length);
+        }
+    } else {
+        for (const std::span<const Cell> cells : {storage.cells.all(), std::span(storage.fillIns)}) {
+            for (const Cell cell : cells) ++lengths[cell.column];
+        }
+    }
+    return lengths;
+}
+
 // What the search has to work on: what the accepted pivots leave when there is a layout, else everything.
 template <class Scalar>
 Submatrix<Scalar> unfactoredPart(SparseMatrix& matrix) {
     Storage& storage = matrix.storage;
     const int step = matrix.layout ? factorsOf<Scalar>(matrix).factoredColumns : 0;
-    Submatrix<Scalar> submatrix(storage.order, storage.fillIns, step);
+    Submatrix<Scalar> submatrix(storage.order, storage.fillIns, step, columnLengths(matrix, step));
     if (matrix.layout) {
         extractRemainder(*matrix.layout, factorsOf<Scalar>(matrix), submatrix);
     } else {

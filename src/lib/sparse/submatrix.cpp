@@ -9,7 +9,7 @@ namespace zarel::sparse {
 
 namespace {
 
-// Most rows and columns of a circuit never grow beyond this, and so are allocated once.
+// Most rows of a circuit never grow beyond this, and so are allocated once.
 constexpr std::size_t usualLength = 4;
 
 // Entering or finding one entry in the hash table takes about as long as walking past this many.
@@ -18,7 +18,7 @@ constexpr int hashCost = 32;
 }  // namespace
 
 template <class Scalar>
-Submatrix<Scalar>::Submatrix(PivotOrder& order, std::vector<Cell>& fillIns, int step)
+Submatrix<Scalar>::Submatrix(PivotOrder& order, std::vector<Cell>& fillIns, int step, std::span<const int> lengths)
     : order_(order),
       fillIns_(fillIns),
       step_(step),
@@ -28,7 +28,7 @@ Submatrix<Scalar>::Submatrix(PivotOrder& order, std::vector<Cell>& fillIns, int 
       marks_(order.size()) {
     for (int position = step; position < order.size(); ++position) {
         const Cell cell = order.diagonal(position);
-        columns_[cell.column].entries.reserve(usualLength);
+        columns_[cell.column].entries.reserve(lengths[cell.column]);
         rows_[cell.row].reserve(usualLength);
     }
 }

@@ -33,8 +33,9 @@ public:
         Scalar value;
     };
 
-    // Starts empty, and stands for the positions from `step` on. New fill-ins are appended to `fillIns`.
-    Submatrix(PivotOrder& order, std::vector<Cell>& fillIns, int step);
+    // Starts empty, and stands for the positions from `step` on. New fill-ins are appended to `fillIns`. Each column
+    // has room from the start for as many entries as `lengths` gives it by index.
+    Submatrix(PivotOrder& order, std::vector<Cell>& fillIns, int step, std::span<const int> lengths);
 
     // Each cell is added once.
     void add(Cell cell, Scalar value);
