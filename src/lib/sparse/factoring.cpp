@@ -23,9 +23,8 @@ void beginFactoring(SparseMatrix& matrix) {
 
     const Growth growth = settleNewElements(matrix.storage);
     if (growth == Growth::None) return;
-    // The devices have usually asked for all their elements by now. Until one asks again, nothing looks up a cell, so
-    // the hash table of the cells can go.
-    matrix.storage.cells.compact();
+    // The devices have usually asked for all their elements by now.
+    smat_compact(matrix.storage);
     if (!matrix.layout) return;
     dropLayout(matrix);
     if (growth == Growth::WithinPattern) matrix.layout = layOut(matrix.storage);

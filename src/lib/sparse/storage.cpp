@@ -51,6 +51,15 @@ void smat_clear(Storage& storage) {
     storage.scratch = {};
 }
 
+void smat_compact(Storage& storage) {
+    storage.cells.compact();
+    for (std::vector<int>* numbers :
+         {&storage.indexOf, &storage.equationOf, &storage.order.rows.at, &storage.order.rows.positionOf,
+          &storage.order.columns.at, &storage.order.columns.positionOf}) {
+        numbers->shrink_to_fit();
+    }
+}
+
 Growth settleNewElements(Storage& storage) {
     const std::size_t created = storage.cells.size() - std::exchange(storage.settledElements, storage.cells.size());
     if (created == 0) return Growth::None;

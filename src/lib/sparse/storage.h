@@ -47,6 +47,9 @@ void forEachElement(auto& storage, const auto& visit) {
 
 void smat_clear(Storage& storage);
 
+// Gives back the room that building the matrix has left spare, and the hash table of the cells until the next look-up.
+void smat_compact(Storage& storage);
+
 // What the elements that were created since the previous call mean for the factors.
 enum class Growth {
     None,
