@@ -30,7 +30,7 @@ TEST(OutputItems, FollowTheSaveRequests) {
     for (const auto& [requests, recorded, warning] : cases) {
         const Capture errors(cp_errorstream);
         WordChain names;
-        for (const OutputItem& item : selectOutputs(offered, requests)) names.push_back(item.vectorName());
+        for (const OutputItem& item : selectOutputs(offered, requests)) names.push_back(vectorNameOf(item.name));
         EXPECT_EQ(wlist_join(names), recorded);
         EXPECT_EQ(errors.text(), warning);
     }

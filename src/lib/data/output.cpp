@@ -21,13 +21,18 @@ struct OutputRun {
     // The way to a saved device parameter, which few columns have.
     struct Probe {
         DeviceProbe value;
+        std::string request;  // as the user wrote it
         bool warned = false;  // that it has none
     };
 
+    // A run has a column for each of its outputs, so it keeps only what every point needs.
     struct Column {
-        OutputItem item;
+        Uid name;  // the engine's, which the circuit keeps; none for a device parameter
+        int engineIndex = referenceIndex;
         std::unique_ptr<Probe> probe;  // for a device parameter
         std::weak_ptr<Vector> vector;
+
+        std::string_view outputName() const { return probe ? std::string_view(probe->request) : name.text(); }
     };
 
     SimCircuit& circuit;
@@ -50,7 +55,7 @@ void beginSection(OutputRun& run, std::string_view title, std::string_view plotN
     std::vector<RunVariable> variables;
     variables.reserve(run.columns.size());
     for (const OutputRun::Column& column : run.columns) {
-        variables.push_back({column.item.vectorName(), column.item.vectorType()});
+        variables.push_back({vectorNameOf(column.outputName()), vectorTypeOf(column.outputName())});
     }
     run.file->OUTrawHeader(title, plotName, complex, std::move(variables));
     if (run.file->failed()) stopRequested = true;
@@ -63,8 +68,8 @@ void beginPlot(OutputRun& run, std::string_view title, std::string_view plotName
     run.plot = plot;
     plot->vectors.reserve(run.columns.size());
     for (OutputRun::Column& column : run.columns) {
-        column.vector = vec_new({.name = column.item.vectorName(),
-                                 .type = column.item.vectorType(),
+        column.vector = vec_new({.name = vectorNameOf(column.outputName()),
+                                 .type = vectorTypeOf(column.outputName()),
                                  .permanent = true,
                                  .data = complex ? Samples(std::vector<Complex>{}) : Samples()});
     }
@@ -76,14 +81,18 @@ std::vector<OutputRun::Column> columnsOf(const PlotRequest& request, std::vector
     std::vector<OutputRun::Column> columns;
     columns.reserve(items.size());
     for (OutputItem& item : items) {
-        std::unique_ptr<OutputRun::Probe> probe;
+        OutputRun::Column& column = columns.emplace_back();
         if (const DeviceParameter* wanted = item.deviceParameter.get()) {
-            probe = std::make_unique<OutputRun::Probe>(
-                dataHooks.probeDevice(request.ckt, wanted->device, wanted->parameter, wanted->selector));
-        } else if (item.engineIndex != referenceIndex) {
+            column.probe = std::make_unique<OutputRun::Probe>(OutputRun::Probe{
+                .value = dataHooks.probeDevice(request.ckt, wanted->device, wanted->parameter, wanted->selector),
+                .request = std::move(item.name)});
+        } else if (item.engineIndex == referenceIndex) {
+            column.name = request.reference;
+        } else {
+            column.name = request.outputs[item.engineIndex];
+            column.engineIndex = item.engineIndex;
             complex = request.kind == ValueKind::Complex;
         }
-        columns.push_back({std::move(item), std::move(probe)});
     }
     return columns;
 }
@@ -124,7 +133,7 @@ ErrorCode OUTwOpen(const PlotRequest& request, OutputRun*& run) {
 // The value of a saved device parameter or statistic. One without a value gives 0, so that the rows stay in step.
 Complex OUTspecialValue(OutputRun& run, OutputRun::Column& column) {
     if (const std::optional<Complex> value = column.probe->value()) return *value;
-    const std::string_view name = column.item.name;
+    const std::string_view name = column.probe->request;
     if (const std::optional<double> value = numberIn(dataHooks.statistic(run.circuit, name.substr(1)))) return *value;
     if (!std::exchange(column.probe->warned, true)) printErr("Warning: no value for %s; 0 recorded\n", name);
     return 0;
@@ -133,7 +142,7 @@ Complex OUTspecialValue(OutputRun& run, OutputRun::Column& column) {
 template <class Element>
 Complex valueOf(OutputRun& run, OutputRun::Column& column, double reference, std::span<const Element> values) {
     if (column.probe) return OUTspecialValue(run, column);
-    return column.item.engineIndex == referenceIndex ? reference : values[column.item.engineIndex];
+    return column.engineIndex == referenceIndex ? reference : values[column.engineIndex];
 }
 
 void appendValue(Vector& vector, Complex value) {
@@ -189,7 +198,7 @@ ErrorCode OUTsetGrid(OutputRun& run, Uid name, GridAttribute attribute) {
     const bool logarithmic = attribute == GridAttribute::Logarithmic;
     if (!logarithmic && attribute != GridAttribute::Linear) return Unsupported;
     for (std::size_t i = 0; i < run.columns.size(); ++i) {
-        if (name ? run.columns[i].item.name != name.text() : i != 0) continue;
+        if (name ? run.columns[i].outputName() != name.text() : i != 0) continue;
         if (const VectorRef vector = run.columns[i].vector.lock()) {
             vector->grid = logarithmic ? GridKind::XLog : GridKind::Linear;
         } else if (run.file && (name || run.hasReference)) {

@@ -107,14 +107,14 @@ void addDeviceParameter(Selection& selection, const OutputIndex& index, const Sa
 
 }  // namespace
 
-std::string OutputItem::vectorName() const {
-    return !name.empty() && isDigit(name.front()) ? txt_format("V(%s)", name) : name;
+std::string vectorNameOf(std::string_view output) {
+    return !output.empty() && isDigit(output.front()) ? txt_format("V(%s)", output) : std::string(output);
 }
 
-VectorType OutputItem::vectorType() const {
-    if (txt_contains("#branch", name)) return VectorType::Current;
-    if (txt_ciequal(name, "time")) return VectorType::Time;
-    if (txt_ciequal(name, "frequency")) return VectorType::Frequency;
+VectorType vectorTypeOf(std::string_view output) {
+    if (txt_contains("#branch", output)) return VectorType::Current;
+    if (txt_ciequal(output, "time")) return VectorType::Time;
+    if (txt_ciequal(output, "frequency")) return VectorType::Frequency;
     return VectorType::Voltage;
 }
 

@@ -28,11 +28,11 @@ struct OutputItem {
     int engineIndex = referenceIndex;
     // With one, the engine index means nothing. Few items have one, and a run keeps an item for each of its columns.
     std::unique_ptr<DeviceParameter> deviceParameter;
-
-    // The name and the type of its vector or raw-file variable.
-    std::string vectorName() const;
-    VectorType vectorType() const;
 };
+
+// The name and the type of the vector or raw-file variable of an output of that name.
+std::string vectorNameOf(std::string_view output);
+VectorType vectorTypeOf(std::string_view output);
 
 // What an analysis offers.
 struct OfferedOutputs {
