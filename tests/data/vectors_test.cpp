@@ -185,33 +185,52 @@ TEST_F(Plots, HandTheCurrentPlaceToANeighbourWhenDestroyed) {
     EXPECT_THAT(cp_kwwords(KeywordClass::Vectors), ElementsAre("all", "mine"));
 }
 
-TEST_F(Plots, KeepTheirVectorsNewestFirstThroughAnyRemovals) {
+TEST_F(Plots, KeepTheirVectorsNewestFirstThroughAnyRemovalsAndAdditions) {
     // A plain list of the same vectors, newest first, says what the plot's list must hold after each step.
     VectorList list;
     std::vector<VectorRef> expected;
-    for (int i = 0; i < 12; ++i) {
-        const VectorRef vector = std::make_shared<Vector>(Vector{.name = i % 4 == 0 ? "Twin" : txt_format("v%d", i)});
+    int made = 0;
+    const auto add = [&] {
+        const int i = made++;
+        const VectorRef vector =
+            std::make_shared<Vector>(Vector{.name = i % 4 == 0 ? "Twin" : txt_format("v%d", i % 7)});
         list.add(vector);
         expected.insert(expected.begin(), vector);
-    }
+    };
     const auto newestNamed = [&](std::string_view name) {
         const auto found =
             std::ranges::find_if(expected, [&](const VectorRef& v) { return txt_ciequal(v->name, name); });
         return found == expected.end() ? nullptr : *found;
     };
-    // The oldest, one in the middle, the newest, and then enough to make the gaps close more than once.
-    for (const std::size_t place : {11, 5, 0, 3, 3, 3, 0, 2, 0, 1, 0, 0}) {
-        list.remove(*expected[place]);
-        expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(place));
+    const auto check = [&] {
         EXPECT_EQ(std::vector<VectorRef>(list.begin(), list.end()), expected);
         EXPECT_EQ(list.size(), expected.size());
-        for (const char* name : {"twin", "TWIN", "v1", "V6", "v9"})
+        for (const char* name : {"twin", "TWIN", "v1", "V6", "v3", "v9"}) {
             EXPECT_EQ(list.find(name), newestNamed(name)) << name;
+        }
         if (!expected.empty()) {
             EXPECT_EQ(list.front(), expected.front());
         }
-    }
+    };
+    const auto remove = [&](std::size_t place) {
+        list.remove(*expected[place]);
+        expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(place));
+        check();
+    };
+
+    for (int i = 0; i < 12; ++i) add();
+    // The oldest, one in the middle, the newest, and then enough to make the gaps close more than once.
+    for (const std::size_t place : {11, 5, 0, 3, 3, 3, 0, 2, 0, 1, 0, 0}) remove(place);
     EXPECT_TRUE(list.empty());
+
+    // Many namesakes, with removals between additions, so that the list grows past its room several times.
+    for (int round = 0; round < 6; ++round) {
+        for (int i = 0; i < 15; ++i) add();
+        check();
+        for (std::size_t place = round % 3; place < expected.size(); place += 4) remove(place);
+    }
+    list.remove(Vector{.name = "v1"});  // one that it does not hold
+    check();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "data/plot.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "shell/clock.h"
 #include "util/streams.h"
@@ -41,28 +42,41 @@ std::string freeShortName(std::string_view longName) {
 
 }  // namespace
 
-std::size_t VectorList::PlaceHash::operator()(std::string_view name) const {
-    return std::hash<std::string>{}(txt_tolower(name));
+std::size_t VectorList::homeOf(std::string_view name) const {
+    return std::hash<std::string>{}(txt_tolower(name)) & (slots_.size() - 1);
 }
 
 VectorRef VectorList::find(std::string_view name) const {
-    const auto [first, last] = byName_.equal_range(name);
-    if (first == last) return nullptr;
-    return order_[*std::max_element(first, last)];  // the newest of the namesakes
+    if (slots_.empty()) return nullptr;
+    const VectorRef* newest = nullptr;  // of the namesakes
+    for (std::size_t slot = homeOf(name); slots_[slot] != freeSlot; slot = after(slot)) {
+        if (slots_[slot] == vacatedSlot) continue;
+        const VectorRef& vector = order_[slots_[slot] - 1];
+        if ((!newest || &vector > newest) && txt_ciequal(vector->name, name)) newest = &vector;
+    }
+    return newest ? *newest : nullptr;
+}
+
+void VectorList::reserve(std::size_t count) {
+    order_.reserve(count);
+    if (2 * count > slots_.size()) rehash(count);
 }
 
 void VectorList::add(VectorRef vector) {
+    if (2 * (taken_ + 1) > slots_.size()) rehash(std::max(2 * (size() + 1), std::size_t{8}));
     order_.push_back(std::move(vector));
-    byName_.insert(order_.size() - 1);
+    insert(order_.size() - 1);
 }
 
 void VectorList::remove(const Vector& vector) {
-    const auto [first, last] = byName_.equal_range(std::string_view(vector.name));
-    const auto entry = std::find_if(first, last, [&](std::size_t place) { return order_[place].get() == &vector; });
-    if (entry == last) return;
-    const std::size_t place = *entry;
-    byName_.erase(entry);
-    order_[place] = nullptr;
+    if (slots_.empty()) return;
+    std::size_t slot = homeOf(vector.name);
+    while (slots_[slot] != freeSlot && (slots_[slot] == vacatedSlot || order_[slots_[slot] - 1].get() != &vector)) {
+        slot = after(slot);
+    }
+    if (slots_[slot] == freeSlot) return;
+    order_[slots_[slot] - 1] = nullptr;
+    slots_[slot] = vacatedSlot;
     ++gaps_;
     while (!order_.empty() && !order_.back()) {
         order_.pop_back();
@@ -71,11 +85,25 @@ void VectorList::remove(const Vector& vector) {
     if (2 * gaps_ > order_.size()) closeGaps();
 }
 
+void VectorList::insert(std::size_t place) {
+    std::size_t slot = homeOf(order_[place]->name);
+    while (slots_[slot] != freeSlot && slots_[slot] != vacatedSlot) slot = after(slot);
+    if (slots_[slot] == freeSlot) ++taken_;
+    slots_[slot] = static_cast<Slot>(place + 1);
+}
+
+void VectorList::rehash(std::size_t count) {
+    slots_.assign(std::bit_ceil(2 * count), freeSlot);
+    taken_ = 0;
+    for (std::size_t place = 0; place < order_.size(); ++place) {
+        if (order_[place]) insert(place);
+    }
+}
+
 void VectorList::closeGaps() {
     std::erase(order_, nullptr);
     gaps_ = 0;
-    byName_.clear();
-    for (std::size_t place = 0; place < order_.size(); ++place) byName_.insert(place);
+    rehash(order_.size());
 }
 
 VectorRef Plot::scale() const {

@@ -1,13 +1,13 @@
 // Plots: the vectors of one run, of one section of a raw file or of the user's own making, and the list of all plots.
 #pragma once
 
+#include <cstdint>
 #include <iterator>
 #include <list>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "data/vector.h"
@@ -20,6 +20,7 @@ namespace zarel {
 
 // The permanent vectors of a plot, newest first. Adding, finding and removing one take constant time, amortised. They
 // lie in the order of their adding; a removed one leaves a gap, and the list closes its gaps when they are half of it.
+// A table of their places, open and at most half full, finds them by the lower case of their names.
 class VectorList {
 public:
     // Walks the vectors from the newest to the oldest, over the gaps.
@@ -72,36 +73,28 @@ public:
     VectorRef find(std::string_view name) const;
 
     // Room for that many vectors in all, for a run that knows how many it makes.
-    void reserve(std::size_t count) {
-        order_.reserve(count);
-        byName_.reserve(count);
-    }
+    void reserve(std::size_t count);
 
     // For vec_new and vec_free.
     void add(VectorRef vector);
     void remove(const Vector& vector);
 
 private:
-    // Places in `order_`, hashed and compared by the lower-case names of their vectors, and names alike.
-    struct PlaceHash {
-        using is_transparent = void;
-        const VectorList* list;
-        std::size_t operator()(std::string_view name) const;
-        std::size_t operator()(std::size_t place) const { return (*this)(list->order_[place]->name); }
-    };
-    struct PlaceEqual {
-        using is_transparent = void;
-        const VectorList* list;
-        std::string_view nameOf(std::string_view name) const { return name; }
-        std::string_view nameOf(std::size_t place) const { return list->order_[place]->name; }
-        bool operator()(const auto& a, const auto& b) const { return txt_ciequal(nameOf(a), nameOf(b)); }
-    };
+    // A slot holds a place in `order_` plus one; a free slot ends a search, a vacated one does not.
+    using Slot = std::uint32_t;
+    static constexpr Slot freeSlot = 0;
+    static constexpr Slot vacatedSlot = ~Slot{0};
 
+    std::size_t homeOf(std::string_view name) const;
+    std::size_t after(std::size_t slot) const { return (slot + 1) & (slots_.size() - 1); }
+    void insert(std::size_t place);
+    void rehash(std::size_t count);  // for that many vectors
     void closeGaps();
 
     std::vector<VectorRef> order_;  // the oldest first; never ends in a gap
     std::size_t gaps_ = 0;
-    std::unordered_multiset<std::size_t, PlaceHash, PlaceEqual> byName_{0, PlaceHash{this}, PlaceEqual{this}};
+    std::vector<Slot> slots_;  // empty, or a power of two of them
+    std::size_t taken_ = 0;    // slots that are not free
 };
 
 struct Plot {
