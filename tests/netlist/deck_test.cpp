@@ -53,6 +53,16 @@ TEST(Deck, KeepsThePhysicalLinesOfAnIncludedFile) {
     EXPECT_EQ(numbered(deck[4].actual()), "7 r2 1 0|8 + 2k|");
 }
 
+TEST(Deck, KeepsEveryLineWithItsNotesWhenStored) {
+    const Deck deck = readText("t\n+ x\nr1 1 0\n+ 1k\n* c\nr2 1 0\n+ 2k\n").deck;
+    const Deck again = StoredDeck(deck).lines();
+    ASSERT_EQ(numbered(again), numbered(deck));
+    EXPECT_EQ(again[1].error(), "Illegal continuation line: ignored.");
+    EXPECT_EQ(numbered(again[2].actual()), "3 r1 1 0|4 + 1k|");
+    EXPECT_EQ(again[3].notes, nullptr);
+    EXPECT_EQ(numbered(again[4].actual()), "6 r2 1 0|7 + 2k|");
+}
+
 TEST(Deck, LinesShareTheirNotesOnlyUntilOneOfThemChangesThem) {
     DeckLine line{.text = "r1 1 0 1k"};
     line.editError() = "first";

@@ -33,8 +33,8 @@ struct LoadedCircuit {
     std::string fileName;  // absolute; empty when the deck did not come from one file of its own
 
     // The decks begin with the title line. Neither holds the option lines.
-    Deck deck;              // what the engine was given: case-folded, expanded, without command and output lines
-    Deck unexpanded;        // as it was read
+    StoredDeck deck;        // what the engine was given: case-folded, expanded, without command and output lines
+    StoredDeck unexpanded;  // as it was read
     Deck optionLines;       // the last one first
     WordChain dotCommands;  // the output lines, each as one word
 

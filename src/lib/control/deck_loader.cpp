@@ -147,10 +147,12 @@ void inp_mkcircuit() {
     endRun(circuit);
     circuit.engine.reset();
     circuit.optionVariables.clear();
-    for (DeckLine& line : circuit.deck) line.clearError();
+    Deck deck = circuit.deck.lines();
+    for (DeckLine& line : deck) line.clearError();
 
-    if (!cp_getflag("noparse")) if_ckbuild();
-    reportLineErrors(circuit.deck);
+    if (!cp_getflag("noparse")) if_ckbuild(deck);
+    reportLineErrors(deck);
+    circuit.deck = StoredDeck(std::move(deck));
     if (circuit.engine) applyOptionLines(circuit.optionLines);
 }
 
@@ -168,8 +170,8 @@ WordChain loadCircuit(Deck deck, const std::string& fileName) {
     LoadedCircuit& circuit = ft_cktlink();
     circuit.name = title.text;
     circuit.fileName = fileName;
-    circuit.deck = std::move(expanded);
-    circuit.unexpanded = std::move(deck);
+    circuit.deck = StoredDeck(std::move(expanded));
+    circuit.unexpanded = StoredDeck(std::move(deck));
     circuit.optionLines = std::move(optionLines);
     circuit.dotCommands = std::move(sorted.dotCommands);
     cp_addkword(KeywordClass::Circuits, circuit.name);

@@ -69,7 +69,7 @@ bool editCurrentCircuit() {
     if (!circuit->fileName.empty()) return editFile(circuit->fileName);
 
     printErr("Warning: editing a temporary file -- circuit not saved\n");
-    return editInTemporaryFile(reloadableText(circuit->deck, circuit->optionLines));
+    return editInTemporaryFile(reloadableText(circuit->deck.lines(), circuit->optionLines));
 }
 
 }  // namespace

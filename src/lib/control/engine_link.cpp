@@ -47,13 +47,13 @@ EngineCircuit* requireEngine() {
     return engine;
 }
 
-void if_ckbuild() {
+void if_ckbuild(std::span<DeckLine> deck) {
     LoadedCircuit& circuit = *ft_currentcircuit;
     circuit.engine = std::make_unique<EngineCircuit>(
-        EngineCircuit{.symbols = nl_symtab_create(circuit.deck.size()), .ckt = simulator().CKTinit()});
+        EngineCircuit{.symbols = nl_symtab_create(deck.size()), .ckt = simulator().CKTinit()});
     EngineCircuit& engine = *circuit.engine;
     engine.currentTask = engine.defaultTask = &makeTask(engine, "default");
-    nl_parse_deck(currentTaskOf(engine), std::span(circuit.deck).subspan(1));
+    nl_parse_deck(currentTaskOf(engine), deck.subspan(1));
 }
 
 void applyOptions(EngineCircuit& engine) {

@@ -1,6 +1,7 @@
 // The engine's side of a loaded circuit: building it from a deck, its tasks, and starting their analyses.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,8 +37,9 @@ struct EngineCircuit {
 EngineCircuit* currentEngine();
 EngineCircuit* requireEngine();
 
-// Builds the current circuit from its deck, in the place of what was built before. Problems stay on the deck's lines.
-void if_ckbuild();
+// Builds the current circuit from the lines of its deck, in the place of what was built before. Problems stay on the
+// lines.
+void if_ckbuild(std::span<DeckLine> deck);
 
 // Gives the tasks their options anew: the default task all that are in force, the special task those given with `set`.
 void applyOptions(EngineCircuit& engine);

@@ -56,6 +56,13 @@ std::string inp_list(Deck& deck, Deck& optionLines, ListingForm form) {
     return std::move(listing.text);
 }
 
+std::string inp_list(StoredDeck& deck, Deck& optionLines, ListingForm form) {
+    Deck lines = deck.lines();
+    std::string text = inp_list(lines, optionLines, form);
+    deck = StoredDeck(std::move(lines));
+    return text;
+}
+
 std::string reloadableText(const Deck& deck, const Deck& optionLines) {
     // Elements behind the first ".end" are not part of the circuit, so they have to stay behind it.
     const auto end =
@@ -73,7 +80,7 @@ void com_listing(const WordChain& args) {
     if (!circuit) return;
 
     ListingForm form = ListingForm::Logical;
-    Deck* deck = &circuit->unexpanded;
+    StoredDeck* deck = &circuit->unexpanded;
     for (const std::string& word : args) {
         switch (toLower(word[0])) {
             case 'l': form = ListingForm::Logical; break;

@@ -16,6 +16,7 @@ enum class ListingForm {
 
 // The text of the deck and then its option lines, case-folded. The lines keep the numbers that the listing gives them.
 std::string inp_list(Deck& deck, Deck& optionLines, ListingForm form);
+std::string inp_list(StoredDeck& deck, Deck& optionLines, ListingForm form);
 
 // The deck form, arranged so that reading it gives the same circuit again.
 std::string reloadableText(const Deck& deck, const Deck& optionLines);

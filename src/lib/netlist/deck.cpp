@@ -221,6 +221,22 @@ void DeckLine::clearError() {
     }
 }
 
+StoredDeck::StoredDeck(Deck deck) {
+    lines_.reserve(deck.size());
+    for (DeckLine& line : deck) {
+        if (line.notes) notes_.emplace_back(lines_.size(), std::move(line.notes));
+        lines_.push_back({std::move(line.text), line.lineNumber});
+    }
+}
+
+Deck StoredDeck::lines() const {
+    Deck deck;
+    deck.reserve(lines_.size());
+    for (const auto& [text, lineNumber] : lines_) deck.push_back({.text = text, .lineNumber = lineNumber});
+    for (const auto& [place, notes] : notes_) deck[place].notes = notes;
+    return deck;
+}
+
 FoundFile inp_searchopen(std::string_view name, const char* mode, const SearchPath& path) {
     if (!path || txt_contains("/", name)) return openFile(std::string(name), mode);
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "util/streams.h"
@@ -75,6 +76,25 @@ struct DeckLine {
 
     // Forgets the messages, and the notes with them when nothing else is left in them.
     void clearError();
+};
+
+// A deck that is kept for long, in less room than its lines take: the notes of the few lines that have them lie
+// apart, by the place of the line. Copies share texts and notes, as the lines do.
+class StoredDeck {
+public:
+    StoredDeck() = default;
+    explicit StoredDeck(Deck deck);
+
+    Deck lines() const;
+    std::size_t size() const { return lines_.size(); }
+
+private:
+    struct Line {
+        [[no_unique_address]] DeckText text;
+        unsigned lineNumber = 0;
+    };
+    std::vector<Line> lines_;
+    std::vector<std::pair<std::size_t, std::shared_ptr<DeckLineNotes>>> notes_;  // by the place of their line
 };
 
 // The directories in which files are sought. Without a list, a name is opened as it stands.
