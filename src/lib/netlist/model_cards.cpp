@@ -149,9 +149,9 @@ void reserveModels(const ParseTarget& target, const ModelCards& cards) {
 
 }  // namespace
 
-ModelCards nl_parse_models(const ParseTarget& target, std::span<DeckLine> lines) {
+ModelCards nl_parse_models(const ParseTarget& target, std::span<DeckLine> lines, std::pmr::memory_resource& memory) {
     const auto isModelCard = [](const DeckLine& line) { return modelCardName(line.text).has_value(); };
-    ModelCards cards;
+    ModelCards cards(&memory);
     cards.reserve(std::ranges::count_if(lines, isModelCard));
     for (DeckLine& line : lines) {
         if (isModelCard(line)) nl_parse_model_card({target, line}, cards);

@@ -2,6 +2,7 @@
 // only when the first element names it.
 #pragma once
 
+#include <memory_resource>
 #include <optional>
 #include <span>
 #include <string>
@@ -20,9 +21,11 @@ struct ModelCard {
 };
 
 // By the name on the card's line, which must stay as it is while the cards live. Of two with one name, the first.
-using ModelCards = std::unordered_map<std::string_view, ModelCard>;
+using ModelCards = std::pmr::unordered_map<std::string_view, ModelCard>;
 
-ModelCards nl_parse_models(const ParseTarget& target, std::span<DeckLine> lines);
+// The cards of the lines. They live only as long as the deck is parsed, so their entries come from `memory`, which
+// hands out one large block after another and frees them all at once.
+ModelCards nl_parse_models(const ParseTarget& target, std::span<DeckLine> lines, std::pmr::memory_resource& memory);
 
 // A card's model, or else the message for the element that asked for it.
 struct ModelLookup {

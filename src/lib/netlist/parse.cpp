@@ -1,5 +1,7 @@
 #include "netlist/parse.h"
 
+#include <memory_resource>
+
 #include "engine/simulator.h"
 #include "netlist/dot_cards.h"
 #include "netlist/elements.h"
@@ -36,7 +38,8 @@ void nl_parse_elements(const ParseTarget& target, std::span<DeckLine> lines, Mod
 }  // namespace
 
 void nl_parse_deck(const ParseTarget& target, std::span<DeckLine> lines) {
-    ModelCards models = nl_parse_models(target, lines);
+    std::pmr::monotonic_buffer_resource cardMemory;
+    ModelCards models = nl_parse_models(target, lines, cardMemory);
     nl_parse_elements(target, lines, models);
 }
 
