@@ -171,7 +171,7 @@ TestCircuit::TestCircuit(Deck lines) : state_(std::make_unique<State>()) {
     lines.erase(lines.begin());
     DeckTextPool foldedTexts;
     for (DeckLine& line : lines) {
-        state.deckText += txt_format("%s\n", line.text);
+        state.deckText.append(line.text.view()).append(1, '\n');
         inp_foldcase(line.text, foldedTexts);
     }
     std::optional<Deck> expanded = sub_expanddeck(std::move(lines));
