@@ -37,7 +37,7 @@ struct TestCircuit::State {
     ParseTarget target(SimTask& task) { return {simulator(), *ckt, symbols, task}; }
     ParamValue ask(std::string_view name, std::string_view keyword) const;
     void beginRun(SimTask& task);
-    DeckResult analyse(bool restart);
+    const DeckResult& analyse(bool restart);
 };
 
 namespace {
@@ -157,7 +157,7 @@ void State::beginRun(SimTask& task) {
     currentTask = &task;
 }
 
-DeckResult State::analyse(bool restart) {
+const DeckResult& State::analyse(bool restart) {
     active = this;
     result.code = doAnalyses(*ckt, restart, *currentTask);
     result.report = nl_error_report(result.code);
@@ -194,12 +194,12 @@ TestCircuit::~TestCircuit() {
     state_->ckt.reset();
 }
 
-DeckResult TestCircuit::run() {
+const DeckResult& TestCircuit::run() {
     state_->beginRun(*state_->deckTask);
     return state_->analyse(true);
 }
 
-DeckResult TestCircuit::run(std::string_view card) {
+const DeckResult& TestCircuit::run(std::string_view card) {
     State& state = *state_;
     SimTask& task = newTask(*state.ckt, nl_symtab_name(state.symbols, "special"));
     task.options = state.deckTask->options;
@@ -212,7 +212,7 @@ DeckResult TestCircuit::run(std::string_view card) {
     return state.result;
 }
 
-DeckResult TestCircuit::resume() {
+const DeckResult& TestCircuit::resume() {
     return state_->analyse(false);
 }
 

@@ -76,10 +76,11 @@ public:
     ~TestCircuit();
 
     // Run the deck's analyses, or one card such as ".ac dec 1 1 1k" with the deck's options. Both forget the plots and
-    // messages of earlier runs; resuming a paused run adds to them.
-    DeckResult run();
-    DeckResult run(std::string_view card);
-    DeckResult resume();
+    // messages of earlier runs; resuming a paused run adds to them. Each answers result(), which the next run changes:
+    // a test that compares two runs keeps a copy of the first.
+    const DeckResult& run();
+    const DeckResult& run(std::string_view card);
+    const DeckResult& resume();
 
     // The result so far. Before the first run it holds only the line errors.
     const DeckResult& result() const;
