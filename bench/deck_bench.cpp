@@ -30,6 +30,9 @@ void loadAndSolve(benchmark::State& state, std::string (*deck)(int resistors)) {
     const std::string small = deck(smaller);
     const std::string large = deck(10 * smaller);
     const auto seconds = [](const std::string& text) { return secondsFor([&] { test::TestCircuit(text).run(); }); };
+    // One unmeasured run first: the process grows to what the larger deck needs once, and the first measured run of
+    // it would otherwise be the only one to wait for the system to hand over fresh pages.
+    seconds(large);
     compare(
         state, target, [&] { return seconds(large); }, [&] { return seconds(small); });
 }
