@@ -94,11 +94,11 @@ TEST_F(Vectors, ReleasedScalesLeaveNoReferenceBehind) {
     const PlotRef first = currentPlot();
     define("time", {0});
     define("own", {0});
-    define("a", {0})->scale = stored("own");
+    define("a", {0})->setScale(stored("own"));
     com_unlet({"TIME", "own", "nosuch"});
     vec_gc();
     EXPECT_EQ(first->scale(), stored("a"));
-    EXPECT_TRUE(stored("a")->scale.expired());
+    EXPECT_TRUE(stored("a")->details->scale.expired());
 
     const PlotRef second = newPlot("other");
     define("b", {0});
@@ -113,24 +113,30 @@ TEST_F(Vectors, TransposeAndUnfoldByTheirLastDimensions) {
     const VectorRef cube = define("a", ramp(12));
     cube->setDimensions({2, 2, 3});
     vec_swaplastdims(*cube);
-    EXPECT_THAT(cube->shape, ElementsAre(2, 3, 2));
+    EXPECT_THAT(cube->shape(), ElementsAre(2, 3, 2));
     EXPECT_THAT(reals(*cube), ElementsAre(0, 3, 1, 4, 2, 5, 6, 9, 7, 10, 8, 11));
 
+    cube->details.edit().colorName = "red";
     const VectorChain rows = vec_unfold(cube);
     EXPECT_THAT(namesOf(rows), ElementsAre("a[0][0]", "a[0][1]", "a[0][2]", "a[1][0]", "a[1][1]", "a[1][2]"));
     EXPECT_THAT(reals(*rows[4]), ElementsAre(7, 10));
+    // The rows are copies that lose the shape and the colour; the vector keeps its own.
+    EXPECT_TRUE(rows[4]->shape().empty());
+    EXPECT_EQ(rows[4]->details->colorName, "");
+    EXPECT_THAT(cube->shape(), ElementsAre(2, 3, 2));
+    EXPECT_EQ(cube->details->colorName, "red");
 }
 
 TEST_F(Vectors, DisplayShowsEveryAttribute) {
     const VectorRef scale = define("t", {0, 1});
-    replaceVector({.name = "m",
-                   .type = VectorType::Voltage,
-                   .grid = GridKind::Smith,
-                   .plotStyle = PlotStyle::Comb,
-                   .hints = DrawingHints{.lowerLimit = -1, .upperLimit = 2.5, .colorName = "red"},
-                   .data = std::vector<Complex>(6),
-                   .shape = {2, 3},
-                   .scale = scale});
+    replaceVector(
+        {.name = "m",
+         .type = VectorType::Voltage,
+         .grid = GridKind::Smith,
+         .plotStyle = PlotStyle::Comb,
+         .details =
+             VectorDetails{.shape = {2, 3}, .scale = scale, .lowerLimit = -1, .upperLimit = 2.5, .colorName = "red"},
+         .data = std::vector<Complex>(6)});
     com_display({"\"m\"", "nosuch", "t"});
     EXPECT_EQ(out.text(),
               "    m                   : voltage, complex, 6 long, min = -1, max = 2.5, grid = smith (xformed), "

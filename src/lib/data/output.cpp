@@ -146,7 +146,7 @@ Complex valueOf(OutputRun& run, OutputRun::Column& column, double reference, std
 }
 
 void appendValue(Vector& vector, Complex value) {
-    vector.shape.clear();  // a shape given during a pause no longer fits
+    if (vector.details) vector.setDimensions({});  // a shape given during a pause no longer fits
     if (vector.isReal()) {
         vector.data.push_back(value.real());
     } else {

@@ -36,7 +36,11 @@ Samples Samples::slice(std::size_t first, std::size_t count) const {
 
 void Vector::setDimensions(Dimensions sizes) {
     const bool fits = sizes.size() > 1 && dims_product(sizes) == length();
-    shape = fits ? std::move(sizes) : Dimensions{};
+    if (fits || !shape().empty()) details.edit().shape = fits ? std::move(sizes) : Dimensions{};
+}
+
+void Vector::setScale(std::weak_ptr<Vector> scale) {
+    if (details || !scale.expired()) details.edit().scale = std::move(scale);
 }
 
 VectorRef vec_new(Vector vector) {
@@ -100,33 +104,35 @@ bool vec_same(const Vector& a, const Vector& b) {
 }
 
 VectorRef scaleOf(const Vector& vector) {
-    if (VectorRef own = vector.scale.lock()) return own;
+    if (VectorRef own = vector.details->scale.lock()) return own;
     const PlotRef plot = vector.plot.lock();
     return plot ? plot->scale() : nullptr;
 }
 
 void vec_swaplastdims(Vector& vector) {
-    if (vector.shape.empty() || vector.length() <= 1) return;
-    std::size_t& rows = vector.shape.end()[-2];
-    std::size_t& columns = vector.shape.back();
+    if (vector.shape().empty() || vector.length() <= 1) return;
+    Dimensions& shape = vector.details.edit().shape;
+    std::size_t& rows = shape.end()[-2];
+    std::size_t& columns = shape.back();
     vector.data = vector.data.visit([&](auto elements) { return transposed(elements, rows, columns); });
     std::swap(rows, columns);
 }
 
 VectorChain vec_unfold(const VectorRef& vector) {
-    if (vector->shape.empty() || vector->length() == 0) return {vector};
-    const std::size_t rowLength = vector->shape.back();
-    Dimensions index(vector->shape.size() - 1);
+    const Dimensions& shape = vector->shape();
+    if (shape.empty() || vector->length() == 0) return {vector};
+    const std::size_t rowLength = shape.back();
+    Dimensions index(shape.size() - 1);
     VectorChain rows;
     for (std::size_t first = 0; first < vector->length(); first += rowLength) {
         Vector row = vec_clone(*vector);
         row.name += dims_indextext(index);
         row.data = vector->data.slice(first, rowLength);
-        row.shape.clear();
-        if (row.hints) row.hints.edit().colorName.clear();
+        row.details.edit().shape.clear();
+        row.details.edit().colorName.clear();
         row.plot = currentPlot();
         rows.push_back(vec_new(std::move(row)));
-        dims_increment(index, vector->shape);
+        dims_increment(index, shape);
     }
     return rows;
 }

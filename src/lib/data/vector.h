@@ -120,8 +120,12 @@ enum class GridKind : std::uint8_t {
 
 enum class PlotStyle : std::uint8_t { Lines = 0, Comb = 1, Points = 2 };
 
-// How a vector wants to be drawn, beyond its grid and style. Few vectors are given any of it.
-struct DrawingHints {
+struct Vector;
+
+// What few vectors have: more than one dimension, a scale of their own, and limits and a colour to be drawn with.
+struct VectorDetails {
+    Dimensions shape;             // two or more sizes that multiply to the length; empty for a one-dimensional vector
+    std::weak_ptr<Vector> scale;  // its own scale, in place of the plot's
     std::optional<double> lowerLimit;
     std::optional<double> upperLimit;
     std::string colorName;
@@ -138,20 +142,21 @@ struct Vector {
     PlotStyle plotStyle = PlotStyle::Lines;
     bool incremental = false;  // drawn while its run goes on
     bool traced = false;       // printed while its run goes on
-    Rare<DrawingHints> hints;
 
+    Rare<VectorDetails> details;
     Samples data;
-    Dimensions shape;  // two or more sizes that multiply to the length; empty for a one-dimensional vector
-
     std::weak_ptr<Plot> plot;
-    std::weak_ptr<Vector> scale;  // its own scale, in place of the plot's
 
     std::size_t length() const { return data.size(); }
     bool isReal() const { return data.isReal(); }
-    Dimensions dimensions() const { return shape.empty() ? Dimensions{length()} : shape; }
+    const Dimensions& shape() const { return details->shape; }
+    Dimensions dimensions() const { return shape().empty() ? Dimensions{length()} : shape(); }
 
     // Takes these sizes when they multiply to the length, and else one dimension.
     void setDimensions(Dimensions sizes);
+
+    // Gives it a scale of its own, or none.
+    void setScale(std::weak_ptr<Vector> scale);
 };
 
 using VectorRef = std::shared_ptr<Vector>;

@@ -57,9 +57,9 @@ Limits dataLimits(const std::vector<Curve>& curves, Part part, bool complexMode)
     Limits limits = gr_minmax(curves, part).value_or(Limits{});
     if (complexMode) return limits;
     for (const Curve& curve : curves) {
-        const DrawingHints& hints = *(part == Part::Scale ? *curve.scale : *curve.vector).hints;
-        if (hints.lowerLimit && limits.low < *hints.lowerLimit) limits.low = *hints.lowerLimit;
-        if (hints.upperLimit && limits.high > *hints.upperLimit) limits.high = *hints.upperLimit;
+        const VectorDetails& details = *(part == Part::Scale ? *curve.scale : *curve.vector).details;
+        if (details.lowerLimit && limits.low < *details.lowerLimit) limits.low = *details.lowerLimit;
+        if (details.upperLimit && limits.high > *details.upperLimit) limits.high = *details.upperLimit;
     }
     return limits;
 }

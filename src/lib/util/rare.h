@@ -34,7 +34,7 @@ public:
     }
 
 private:
-    static inline const T none{};
+    static constinit inline const T none{};  // made before any code runs
 
     std::unique_ptr<T> value_;
 };

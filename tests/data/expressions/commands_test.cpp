@@ -37,12 +37,12 @@ TEST_F(Let, WritesBlocksAndLeavesCopiesAlone) {
 
 TEST_F(Let, ChangesAnElementInPlace) {
     const VectorRef x = addReal("x", {1, 2, 3});
-    x->hints.edit().lowerLimit = 1;
+    x->details.edit().lowerLimit = 1;
     const double* storage = x->data.real().data();
     run(com_let, "x[2] = x[1] + x[0] + 1");
     EXPECT_THAT(x->data.real(), ElementsAre(1, 2, 4));
     EXPECT_EQ(x->data.real().data(), storage);
-    EXPECT_FALSE(x->hints->lowerLimit);
+    EXPECT_FALSE(x->details->lowerLimit);
 }
 
 TEST_F(Let, RefusesWithoutAssigning) {

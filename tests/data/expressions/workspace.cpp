@@ -23,7 +23,9 @@ PlotRef Workspace::newPlot(std::string_view longName, std::string_view title) {
 }
 
 VectorRef Workspace::add(std::string name, Samples data, Dimensions shape) {
-    return vec_new({.name = std::move(name), .permanent = true, .data = std::move(data), .shape = std::move(shape)});
+    Vector vector{.name = std::move(name), .permanent = true, .data = std::move(data)};
+    if (!shape.empty()) vector.details = VectorDetails{.shape = std::move(shape)};
+    return vec_new(std::move(vector));
 }
 
 VectorRef Workspace::addReal(std::string name, std::vector<double> values, Dimensions shape) {

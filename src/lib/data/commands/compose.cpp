@@ -18,7 +18,7 @@ namespace {
 
 // The sizes of a vector; a single value has none.
 Dimensions extentOf(const Vector& vector) {
-    return vector.shape.empty() && vector.length() <= 1 ? Dimensions{} : vector.dimensions();
+    return vector.shape().empty() && vector.length() <= 1 ? Dimensions{} : vector.dimensions();
 }
 
 // Puts every element of the vector at its own index in a block that may be larger in any dimension.

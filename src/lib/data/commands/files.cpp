@@ -63,7 +63,7 @@ VectorChain withScales(const Plot& plot, VectorChain vectors) {
     for (const VectorRef& vector : vectors) isNew(*vector);
     VectorChain ownScales;
     for (const VectorRef& vector : vectors) {
-        for (VectorRef own = vector->scale.lock(); own && isNew(*own); own = own->scale.lock())
+        for (VectorRef own = vector->details->scale.lock(); own && isNew(*own); own = own->details->scale.lock())
             ownScales.push_back(own);
     }
     vectors.insert(vectors.begin() + (scale ? 1 : 0), ownScales.rbegin(), ownScales.rend());

@@ -122,12 +122,17 @@ void overwrite(Vector& target, const Dimensions& indices, const Vector& value) {
             std::ranges::copy(elements.first(block->size), target.data.edit<Number>().data() + block->offset);
         });
     }
-    if (target.hints) target.hints = DrawingHints{.colorName = target.hints->colorName};
-    target.scale = value.scale;
+    if (target.details) {
+        VectorDetails& details = target.details.edit();
+        details.lowerLimit = details.upperLimit = std::nullopt;
+    }
+    target.setScale(value.details->scale);
 }
 
 void create(const std::string& name, const Vector& value) {
-    replaceVector({.name = name, .type = value.type, .data = value.data, .shape = value.shape, .scale = value.scale});
+    Vector created{.name = name, .type = value.type, .data = value.data};
+    if (value.details) created.details = VectorDetails{.shape = value.shape(), .scale = value.details->scale};
+    replaceVector(std::move(created));
 }
 
 }  // namespace

@@ -62,14 +62,14 @@ void askForPlot() {
 std::string vec_statusline(const Vector& vector) {
     std::string line = txt_format("    %-20s: %s, %s, %d long", vector.name, vtype_name(vector.type),
                                   vector.isReal() ? "real" : "complex", vector.length());
-    const DrawingHints& hints = *vector.hints;
-    if (hints.lowerLimit) line += txt_format(", min = %g", *hints.lowerLimit);
-    if (hints.upperLimit) line += txt_format(", max = %g", *hints.upperLimit);
+    const VectorDetails& details = *vector.details;
+    if (details.lowerLimit) line += txt_format(", min = %g", *details.lowerLimit);
+    if (details.upperLimit) line += txt_format(", max = %g", *details.upperLimit);
     line += gridText(vector.grid);
     line += styleText(vector.plotStyle);
-    if (!hints.colorName.empty()) line += txt_format(", color = %s", hints.colorName);
-    if (const VectorRef scale = vector.scale.lock()) line += txt_format(", scale = %s", scale->name);
-    if (!vector.shape.empty()) line += txt_format(", dims = [%s]", dims_text(vector.shape));
+    if (!details.colorName.empty()) line += txt_format(", color = %s", details.colorName);
+    if (const VectorRef scale = details.scale.lock()) line += txt_format(", scale = %s", scale->name);
+    if (!details.shape.empty()) line += txt_format(", dims = [%s]", dims_text(details.shape));
     const PlotRef plot = vector.plot.lock();
     if (plot && plot->scale().get() == &vector) line += " [default scale]";
     return line + '\n';

@@ -55,8 +55,8 @@ std::vector<Vector> ft_callfunc(const FunctionEntry& function, std::vector<Vecto
         auto data = function.onData ? function.onData(vector.data) : function.onVector(vector);
         if (!data) return {};
         Vector result = derivedVector(vector, txt_format("%s(%s)", function.name, vector.name), std::move(*data));
-        result.scale = vector.scale;
-        result.setDimensions(vector.shape);
+        result.setScale(vector.details->scale);
+        result.setDimensions(vector.shape());
         vector = std::move(result);
     }
     return arguments;
@@ -78,8 +78,8 @@ Vector derivedVector(const Vector& operand, std::string name, Samples data) {
                    .plotStyle = operand.plotStyle,
                    .data = std::move(data),
                    .plot = currentPlot()};
-    if (const std::string& color = operand.hints->colorName; !color.empty())
-        derived.hints = DrawingHints{.colorName = color};
+    if (const std::string& color = operand.details->colorName; !color.empty())
+        derived.details = VectorDetails{.colorName = color};
     return derived;
 }
 

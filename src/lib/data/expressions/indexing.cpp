@@ -48,7 +48,7 @@ std::vector<std::size_t> positionsWithin(const Samples& scale, const Limits& lim
 
 // NOLINTNEXTLINE(performance-unnecessary-value-param): the signature of every binary operator
 std::optional<Vector> op_ind(Vector vector, const Vector& index) {
-    if (vector.shape.empty() && vector.length() <= 1) {
+    if (vector.shape().empty() && vector.length() <= 1) {
         printErr("Error: no indexing on a scalar (%s)\n", vector.name);
         return std::nullopt;
     }
@@ -98,7 +98,7 @@ std::optional<Vector> op_scalesel(Vector vector, const Vector& range) {
     });
 
     Vector result = derivedVector(vector, txt_format("%s[[%s]]", vector.name, range.name), std::move(data));
-    result.scale = scale;
+    result.setScale(scale);
     return result;
 }
 

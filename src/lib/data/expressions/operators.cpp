@@ -18,8 +18,8 @@ bool haveCompatibleShapes(const Dimensions& a, const Dimensions& b) {
 
 // The shape of the longer operand; for equal lengths, that with more dimensions, else the right one.
 const Dimensions& resultShape(const Vector& left, const Vector& right) {
-    if (left.length() != right.length()) return left.length() > right.length() ? left.shape : right.shape;
-    return left.shape.size() > right.shape.size() ? left.shape : right.shape;
+    if (left.length() != right.length()) return left.length() > right.length() ? left.shape() : right.shape();
+    return left.shape().size() > right.shape().size() ? left.shape() : right.shape();
 }
 
 // The left name grows in place: in a long sum it holds all terms so far.
@@ -29,18 +29,18 @@ std::string ft_resultname(char character, std::string left, const std::string& r
 
 // An operator that works element by element; the character stands for it in the name of the result.
 std::optional<Vector> ft_binapply(char character, OperatorCallback callback, Vector left, const Vector& right) {
-    if (!haveCompatibleShapes(left.shape, right.shape)) {
+    if (!haveCompatibleShapes(left.shape(), right.shape())) {
         printErr("Warning: operands %s and %s have incompatible shapes.\n", left.name, right.name);
         return std::nullopt;
     }
     auto data = callback(left.data, right.data);
     if (!data) return std::nullopt;
-    const bool sameScale = left.scale.lock() == right.scale.lock();
+    const bool sameScale = left.details->scale.lock() == right.details->scale.lock();
     if (!sameScale) printErr("Warning: scales of %s and %s are different.\n", left.name, right.name);
 
     Vector result = derivedVector(left, ft_resultname(character, std::move(left.name), right.name), std::move(*data));
-    result.shape = resultShape(left, right);
-    if (sameScale) result.scale = left.scale;
+    if (const Dimensions& shape = resultShape(left, right); !shape.empty()) result.details.edit().shape = shape;
+    if (sameScale) result.setScale(left.details->scale);
     return result;
 }
 

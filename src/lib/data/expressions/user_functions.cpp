@@ -95,8 +95,9 @@ void udf_keepvalues(EvalTree& body) {
         Leaf* leaf = std::get_if<Leaf>(&node);
         if (!leaf) continue;
         const Vector& first = leaf->vectors.front();
-        leaf->vectors = {Vector{
-            .name = first.name, .type = first.type, .data = first.data, .shape = first.shape, .plot = first.plot}};
+        Vector kept{.name = first.name, .type = first.type, .data = first.data, .plot = first.plot};
+        if (!first.shape().empty()) kept.details = VectorDetails{.shape = first.shape()};
+        leaf->vectors = {std::move(kept)};
     }
 }
 

@@ -28,11 +28,11 @@ std::string optionLine(const ShellVariable& variable) {
 
 std::string parametersOf(const Vector& vector, const Dimensions& sectionSizes) {
     std::string text;
-    const DrawingHints& hints = *vector.hints;
-    if (hints.lowerLimit) text += txt_format(" min=%e", *hints.lowerLimit);
-    if (hints.upperLimit) text += txt_format(" max=%e", *hints.upperLimit);
-    if (!hints.colorName.empty()) text += txt_format(" color=%s", hints.colorName);
-    if (const VectorRef scale = vector.scale.lock()) text += txt_format(" scale=%s", vec_plainname(*scale));
+    const VectorDetails& details = *vector.details;
+    if (details.lowerLimit) text += txt_format(" min=%e", *details.lowerLimit);
+    if (details.upperLimit) text += txt_format(" max=%e", *details.upperLimit);
+    if (!details.colorName.empty()) text += txt_format(" color=%s", details.colorName);
+    if (const VectorRef scale = details.scale.lock()) text += txt_format(" scale=%s", vec_plainname(*scale));
     if (vector.grid != GridKind::Unset) text += txt_format(" grid=%d", vector.grid);
     if (vector.plotStyle != PlotStyle::Lines) text += txt_format(" plot=%d", vector.plotStyle);
     if (vector.dimensions() != sectionSizes) text += txt_format(" dims=%s", dims_text(vector.dimensions()));

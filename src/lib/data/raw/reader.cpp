@@ -61,8 +61,9 @@ void linkVariables(Section& section) {
     for (std::size_t i = 0; i < vectors.size(); ++i) {
         const std::string& name = section.variables[i].scaleName;
         if (name.empty()) continue;
-        vectors[i]->scale = section.plot->vectors.find(name);
-        if (vectors[i]->scale.expired()) printErr("Error: no such vector %s\n", name);
+        const VectorRef scale = section.plot->vectors.find(name);
+        vectors[i]->setScale(scale);
+        if (!scale) printErr("Error: no such vector %s\n", name);
     }
 }
 

@@ -22,12 +22,12 @@ void applyParameter(RawVariable& variable, std::string_view word) {
     std::string_view value = word.substr(key.size());
     Vector& vector = variable.vector;
     if (key == "min=" || key == "max=") {
-        DrawingHints& hints = vector.hints.edit();
-        std::optional<double>& limit = key == "min=" ? hints.lowerLimit : hints.upperLimit;
+        VectorDetails& details = vector.details.edit();
+        std::optional<double>& limit = key == "min=" ? details.lowerLimit : details.upperLimit;
         limit = takeReal(value);
         if (!limit) printErr("Error: bad arg %s\n", word);
     } else if (key == "color=") {
-        vector.hints.edit().colorName = value;
+        vector.details.edit().colorName = value;
     } else if (key == "scale=") {
         variable.scaleName = value;
     } else if (key == "grid=") {
