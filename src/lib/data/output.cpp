@@ -27,17 +27,21 @@ struct OutputRun {
 
     // A run has a column for each of its outputs, so it keeps only what every point needs.
     struct Column {
+        std::weak_ptr<Vector> vector;
         Uid name;  // the engine's, which the circuit keeps; none for a device parameter
         int engineIndex = referenceIndex;
-        std::unique_ptr<Probe> probe;  // for a device parameter
-        std::weak_ptr<Vector> vector;
-
-        std::string_view outputName() const { return probe ? std::string_view(probe->request) : name.text(); }
+        int probe = noProbe;  // the place of a device parameter's probe
     };
+    static constexpr int noProbe = -1;
+
+    std::string_view outputName(const Column& column) const {
+        return column.probe == noProbe ? column.name.text() : std::string_view(probes[column.probe].request);
+    }
 
     SimCircuit& circuit;
     bool hasReference;
     std::vector<Column> columns;
+    std::vector<Probe> probes;
     std::vector<Complex> row;  // for a run into a file, the values of the newest point, one for each column
     std::size_t points = 0;
     std::shared_ptr<RunFile> file;
@@ -55,7 +59,8 @@ void beginSection(OutputRun& run, std::string_view title, std::string_view plotN
     std::vector<RunVariable> variables;
     variables.reserve(run.columns.size());
     for (const OutputRun::Column& column : run.columns) {
-        variables.push_back({vectorNameOf(column.outputName()), vectorTypeOf(column.outputName())});
+        const std::string_view name = run.outputName(column);
+        variables.push_back({vectorNameOf(name), vectorTypeOf(name)});
     }
     run.file->OUTrawHeader(title, plotName, complex, std::move(variables));
     if (run.file->failed()) stopRequested = true;
@@ -68,8 +73,9 @@ void beginPlot(OutputRun& run, std::string_view title, std::string_view plotName
     run.plot = plot;
     plot->vectors.reserve(run.columns.size());
     for (OutputRun::Column& column : run.columns) {
-        column.vector = vec_new({.name = vectorNameOf(column.outputName()),
-                                 .type = vectorTypeOf(column.outputName()),
+        const std::string_view name = run.outputName(column);
+        column.vector = vec_new({.name = vectorNameOf(name),
+                                 .type = vectorTypeOf(name),
                                  .permanent = true,
                                  .data = complex ? Samples(std::vector<Complex>{}) : Samples()});
     }
@@ -77,15 +83,15 @@ void beginPlot(OutputRun& run, std::string_view title, std::string_view plotName
 
 // A column for each item, with a probe for a device parameter. The items are used up, and freed before the run makes
 // a vector for each column. `complex` tells whether any of the engine's outputs is complex.
-std::vector<OutputRun::Column> columnsOf(const PlotRequest& request, std::vector<OutputItem> items, bool& complex) {
-    std::vector<OutputRun::Column> columns;
-    columns.reserve(items.size());
+void addColumns(OutputRun& run, const PlotRequest& request, std::vector<OutputItem> items, bool& complex) {
+    run.columns.reserve(items.size());
     for (OutputItem& item : items) {
-        OutputRun::Column& column = columns.emplace_back();
+        OutputRun::Column& column = run.columns.emplace_back();
         if (const DeviceParameter* wanted = item.deviceParameter.get()) {
-            column.probe = std::make_unique<OutputRun::Probe>(OutputRun::Probe{
-                .value = dataHooks.probeDevice(request.ckt, wanted->device, wanted->parameter, wanted->selector),
-                .request = std::move(item.name)});
+            column.probe = static_cast<int>(run.probes.size());
+            run.probes.push_back(
+                {.value = dataHooks.probeDevice(request.ckt, wanted->device, wanted->parameter, wanted->selector),
+                 .request = std::move(item.name)});
         } else if (item.engineIndex == referenceIndex) {
             column.name = request.reference;
         } else {
@@ -94,7 +100,6 @@ std::vector<OutputRun::Column> columnsOf(const PlotRequest& request, std::vector
             complex = request.kind == ValueKind::Complex;
         }
     }
-    return columns;
 }
 
 ErrorCode OUTsetup(const PlotRequest& request, std::string_view title, OutputRun*& handle) {
@@ -116,7 +121,7 @@ ErrorCode OUTsetup(const PlotRequest& request, std::string_view title, OutputRun
                                                      .row = std::vector<Complex>(rowLength),
                                                      .file = std::move(file)});
     bool complex = false;
-    run->columns = columnsOf(request, std::move(items), complex);
+    addColumns(*run, request, std::move(items), complex);
     (run->file ? beginSection : beginPlot)(*run, title, request.name, complex);
     handle = run.release();
     return Ok;
@@ -131,17 +136,17 @@ ErrorCode OUTwOpen(const PlotRequest& request, OutputRun*& run) {
 }
 
 // The value of a saved device parameter or statistic. One without a value gives 0, so that the rows stay in step.
-Complex OUTspecialValue(OutputRun& run, OutputRun::Column& column) {
-    if (const std::optional<Complex> value = column.probe->value()) return *value;
-    const std::string_view name = column.probe->request;
+Complex OUTspecialValue(OutputRun& run, OutputRun::Probe& probe) {
+    if (const std::optional<Complex> value = probe.value()) return *value;
+    const std::string_view name = probe.request;
     if (const std::optional<double> value = numberIn(dataHooks.statistic(run.circuit, name.substr(1)))) return *value;
-    if (!std::exchange(column.probe->warned, true)) printErr("Warning: no value for %s; 0 recorded\n", name);
+    if (!std::exchange(probe.warned, true)) printErr("Warning: no value for %s; 0 recorded\n", name);
     return 0;
 }
 
 template <class Element>
 Complex valueOf(OutputRun& run, OutputRun::Column& column, double reference, std::span<const Element> values) {
-    if (column.probe) return OUTspecialValue(run, column);
+    if (column.probe != OutputRun::noProbe) return OUTspecialValue(run, run.probes[column.probe]);
     return column.engineIndex == referenceIndex ? reference : values[column.engineIndex];
 }
 
@@ -198,7 +203,7 @@ ErrorCode OUTsetGrid(OutputRun& run, Uid name, GridAttribute attribute) {
     const bool logarithmic = attribute == GridAttribute::Logarithmic;
     if (!logarithmic && attribute != GridAttribute::Linear) return Unsupported;
     for (std::size_t i = 0; i < run.columns.size(); ++i) {
-        if (name ? run.columns[i].outputName() != name.text() : i != 0) continue;
+        if (name ? run.outputName(run.columns[i]) != name.text() : i != 0) continue;
         if (const VectorRef vector = run.columns[i].vector.lock()) {
             vector->grid = logarithmic ? GridKind::XLog : GridKind::Linear;
         } else if (run.file && (name || run.hasReference)) {
