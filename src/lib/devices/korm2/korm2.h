@@ -26,9 +26,12 @@ struct Korm2Size {
 
     double gdOverlapCap = 0, gsOverlapCap = 0, gbOverlapCap = 0;  // F
     double sqrtPhi = 0, phiSqrtPhi = 0;
-    double coxWL = 0;      // of the whole gate, F
-    double betaSlope = 0;  // the slope by vbs of the mobility that tanh(vds) scales
-    double vt0 = 0;        // V
+    double vfbPhi = 0;      // vfb + phi, V
+    double halfK1 = 0;      // k1 / 2, V^1/2
+    double coxWL = 0;       // of the whole gate, F
+    double thirdCoxWL = 0;  // F
+    double betaSlope = 0;   // the slope by vbs of the mobility that tanh(vds) scales
+    double vt0 = 0;         // V
 };
 
 struct Korm2Model : KormModel {
@@ -47,7 +50,8 @@ struct Korm2Model : KormModel {
     Param<double> vgg{5};   // gate supply voltage, V
     Param<double> vbb{-5};  // bulk supply voltage, V
 
-    double vtherm = 0;  // thermal voltage at `temp`, V
+    double vtherm = 0;         // thermal voltage at `temp`, V
+    double inverseVtherm = 0;  // 1/V
 
     // One set for each drawn (w, l) of the model's instances.
     struct SizeKey {

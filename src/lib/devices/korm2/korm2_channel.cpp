@@ -24,6 +24,18 @@ void holdBelow(Number& x, double bound) {
     if (x.value > bound) x.value = bound;
 }
 
+// The exponents below are held at 30 from 0, the mobility's at twice that. A transistor that is off meets a bound in
+// most of its loads, and there the exponential is known.
+constexpr double largestExponent = 30;
+const double expOfLargestTwice = std::exp(2 * largestExponent);
+const double expOfLeast = std::exp(-largestExponent);
+
+// exp(x), where the exponential at `bound` is `expOfBound`.
+Number expHeldAt(const Number& x, double bound, double expOfBound) {
+    if (x.value != bound) return TAYexp(x);
+    return TAYchain(x, {expOfBound, expOfBound, expOfBound, expOfBound});
+}
+
 Korm2Size makeSize(const Korm2Model& model, const EffectiveSize& size) {
     Korm2Size s;
     foldTriples(korm2Triples, model, s, size.leff * 1e6, size.weff * 1e6);
@@ -39,11 +51,14 @@ Korm2Size makeSize(const Korm2Model& model, const EffectiveSize& size) {
     s.n0 = std::max(s.n0, 0.0);
 
     s.coxWL = model.cox * size.leff * size.weff * 1e4;
+    s.thirdCoxWL = s.coxWL / 3;
     s.gsOverlapCap = model.cgso * size.weff;
     s.gdOverlapCap = model.cgdo * size.weff;
     s.gbOverlapCap = model.cgbo * size.leff;
     s.sqrtPhi = std::sqrt(s.phi);
     s.phiSqrtPhi = s.sqrtPhi * s.phi;
+    s.vfbPhi = s.vfb + s.phi;
+    s.halfK1 = 0.5 * s.k1;
     s.betaSlope = (s.musb - s.mu0b) - (s.mu3b - model.vdd * s.mu4b) * model.vdd;
     s.vt0 = (s.k1 * s.sqrtPhi + s.vfb + s.phi) - s.k2 * s.phi;
     return s;
@@ -85,9 +100,9 @@ WeakInversion weakInversion(const Korm2Model& model, const Korm2Size& s, const N
     const Number vo = s.vof0 + s.vofb * vbs + s.vofd * vds;
     weak.n = s.n0 + s.nb / rs + s.nd * vds;
     const Number tq = 0.5 / (weak.n * vt);
-    Number lowest = -vds / vt;
-    holdAbove(lowest, -30);
-    weak.e1 = TAYexp(lowest);
+    Number lowest = -vds * model.inverseVtherm;
+    holdAbove(lowest, -largestExponent);
+    weak.e1 = expHeldAt(lowest, -largestExponent, expOfLeast);
     Number m1 = 1 - weak.e1;
     const double unfloored = m1.value;
     holdAbove(m1, 1e-18);
@@ -95,14 +110,14 @@ WeakInversion weakInversion(const Korm2Model& model, const Korm2Size& s, const N
     weak.subthreshold = vgt <= s.vglow;
     if (weak.subthreshold) {
         Number exponent = vgt * tq;
-        holdAbove(exponent, -30);
+        holdAbove(exponent, -largestExponent);
         weak.e0 = TAYexp(0.5 * vo + exponent);
         weak.vge = TAYsqrt(2 * a * m1) * vt * weak.e0;
         return weak;
     }
 
     Number exponent = s.vglow * tq;
-    holdAbove(exponent, -30);
+    holdAbove(exponent, -largestExponent);
     const Number e0 = TAYexp(0.5 * vo + exponent);
     Number p = TAYsqrt(2 * a * m1) * vt * e0;
     p.value = std::sqrt(2 * a.value * unfloored) * vt * e0.value;
@@ -124,14 +139,15 @@ WeakInversion weakInversion(const Korm2Model& model, const Korm2Size& s, const N
 // The factor by which the current grows beyond the saturation voltage.
 Number outputFactor(const Korm2Size& s, const Number& vbs, const Number& vds, const Number& vsat) {
     Number z = (s.bi0 + s.bib * vbs) / (vds - vsat);
-    holdBelow(z, 30);
-    return 1 + (s.ai0 + s.aib * vbs) * TAYexp(-z);
+    holdBelow(z, largestExponent);
+    return 1 + (s.ai0 + s.aib * vbs) * expHeldAt(-z, -largestExponent, expOfLeast);
 }
 
 }  // namespace
 
 ErrorCode updateModel(Korm2Model& model) {
     model.vtherm = (model.temp + 273) * 8.625e-5;
+    model.inverseVtherm = 1 / model.vtherm;
     model.sizes.clear();
     return Ok;
 }
@@ -176,9 +192,9 @@ struct Bias {
         const bool reversed = vbs <= 0;
         ps = reversed ? s.phi - vbs : s.phi * (s.phi / (s.phi + vbs));
         rs = reversed ? TAYsqrt(ps) : s.phiSqrtPhi / (s.phi + 0.5 * vbs);
-        vth = s.vfb + s.phi + s.k1 * rs - s.k2 * ps - (s.eta0 + s.etab * vbs) * vds;
+        vth = s.vfbPhi + s.k1 * rs - s.k2 * ps - (s.eta0 + s.etab * vbs) * vds;
         vgt = vgs - vth;
-        a = 1 + 0.5 * s.k1 * (1 - 1 / (1.744 + 0.8364 * ps)) / rs;
+        a = 1 + s.halfK1 * (1 - 1 / (1.744 + 0.8364 * ps)) / rs;
         u1 = s.u10 + s.u1b * vbs;
     }
 };
@@ -191,8 +207,8 @@ Number mobility(const Korm2Model& model, const Korm2Size& s, const Bias& v, cons
     const Number m4 = s.mu40 + s.mu4b * v.vbs + s.mu4g * v.vgs;
     const Number m1 = (s.mus0 + s.musb * v.vbs) - (m0 + model.vdd * (m3 - model.vdd * m4));
     Number x = v.vds * m2 / vsat;
-    holdBelow(x, 30);
-    const Number e2 = TAYexp(2 * x);
+    holdBelow(x, largestExponent);
+    const Number e2 = expHeldAt(2 * x, 2 * largestExponent, expOfLargestTwice);
     return m0 + m1 * (e2 - 1) / (e2 + 1) + v.vds * (m3 - m4 * v.vds);
 }
 
@@ -235,7 +251,7 @@ void addCharges(KormChannel<Number>& channel, const Korm2Size& s, const Bias& v,
                 const std::optional<Number>& overdriveVsat) {
     const Number vbe = v.vbs < 0 ? v.vbs : s.phi - v.ps;
     const Number ag = v.vgs - vbe - s.vfb;
-    const double third = s.coxWL / 3;
+    const double third = s.thirdCoxWL;
     const double twoThirds = 2 * third;
     const Number& vgt = v.vgt;
     if (ag <= 0) {
