@@ -1,8 +1,10 @@
 // The two short-channel models: their currents at points worked out beforehand, their slopes against differences of
 // their own values, and what the analyses make of them.
 #include <algorithm>
+#include <bit>
 #include <functional>
 #include <map>
+#include <vector>
 
 #include "devices/device_table.h"
 #include "devices/korm1/korm1.h"
@@ -445,6 +447,41 @@ TEST(Korm, SharesTheValuesOfOneSize) {
     }
     EXPECT_EQ(sizes["m1"], sizes["m2"]);
     EXPECT_NE(sizes["m1"], sizes["m3"]);
+}
+
+// An instance keeps the terms of vbs alone from one load to the next. A load that takes them gives, bit for bit, what
+// a load without them gives, and a change of the card drops them.
+TEST(Korm, KeepsTheTermsOfItsBulkOnlyAsLongAsTheyHold) {
+    const std::string card = std::string(cardB) + " nb=0.3 mu0b=-5 etab=-0.002";
+    TestCircuit circuit(heldDeck({5, card}, 3, 2, -1) + ".op");
+    ASSERT_TRUE(ranCleanly(circuit.run()));
+    auto& device = instanceOf<Korm2Instance>(circuit, korm2Type);
+    const auto bits = [](const KormChannel<Taylor1>& channel) {
+        std::vector<std::uint64_t> all;
+        for (const Taylor1& x : {channel.ids, channel.qg, channel.qb, channel.qd}) {
+            for (const double part : {x.value, x.d1_p, x.d1_q, x.d1_r})
+                all.push_back(std::bit_cast<std::uint64_t>(part));
+        }
+        all.push_back(std::bit_cast<std::uint64_t>(channel.vdsat));
+        return all;
+    };
+    const MosBias sequence[] = {
+        {.vgs = 3, .vds = 2, .vbs = -1},   {.vgs = 0.2, .vds = 3, .vbs = -1}, {.vgs = 1, .vds = 0.1, .vbs = 0.3},
+        {.vgs = 0, .vds = 4, .vbs = 0.3},  {.vgs = 2, .vds = 1, .vbs = -1},   {.vgs = 2, .vds = 1, .vbs = 0},
+        {.vgs = 2, .vds = 1, .vbs = -0.0}, {.vgs = 0.6, .vds = 5, .vbs = 0},
+    };
+    for (const MosBias& bias : sequence) {
+        const KormChannel<Taylor1> kept = channelAt(modelOf(device), device, bias, true);
+        device.bulkTerms = {};
+        EXPECT_EQ(bits(kept), bits(channelAt(modelOf(device), device, bias, true)))
+            << "vgs " << bias.vgs << " vds " << bias.vds << " vbs " << bias.vbs;
+    }
+
+    ASSERT_TRUE(ranCleanly(circuit.run()));
+    ASSERT_EQ(circuit.set("k", "k1", 1.3), Ok);
+    const DeckResult altered = circuit.run();
+    const DeckResult fresh = runDeck(heldDeck({5, card + " k1=1.3"}, 3, 2, -1) + ".op");
+    EXPECT_EQ(altered.value("i(vd)"), fresh.value("i(vd)"));
 }
 
 TEST(Korm, KeepsItsParameters) {

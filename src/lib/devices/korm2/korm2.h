@@ -64,10 +64,22 @@ struct Korm2Model : KormModel {
     std::unordered_map<SizeKey, Korm2Size, SizeHash> sizes;
 };
 
+// The terms of the channel that take roots and quotients of vbs alone. An instance keeps them from one load for the
+// next at the same vbs.
+struct Korm2BulkTerms {
+    bool present = false;
+    double vbs = 0;          // V
+    Taylor1 ps;              // the surface potential, continued smoothly into forward bias, V
+    Taylor1 vthAtZeroDrain;  // the threshold before the drain lowers it, V
+    Taylor1 a;               // the bulk-charge factor
+    Taylor1 nAtZeroDrain;    // the subthreshold slope without its part from the drain
+};
+
 struct Korm2Instance : KormInstance {
     using Model = Korm2Model;
 
-    const Korm2Size* size = nullptr;  // the model's
+    const Korm2Size* size = nullptr;   // the model's
+    mutable Korm2BulkTerms bulkTerms;  // of the last load
 };
 
 // The triples in the order of their ids.

@@ -94,11 +94,11 @@ struct WeakInversion {
 // Below `vglow` the drive is that of diffusion; up to `vghigh` a cubic in the overdrive joins it to the overdrive
 // itself, with the same value and slope at both ends.
 WeakInversion weakInversion(const Korm2Model& model, const Korm2Size& s, const Number& vgt, const Number& a,
-                            const Number& rs, const Number& vbs, const Number& vds) {
+                            const Number& nAtZeroDrain, const Number& vbs, const Number& vds) {
     const double vt = model.vtherm;
     WeakInversion weak;
     const Number vo = s.vof0 + s.vofb * vbs + s.vofd * vds;
-    weak.n = s.n0 + s.nb / rs + s.nd * vds;
+    weak.n = nAtZeroDrain + s.nd * vds;
     const Number tq = 0.5 / (weak.n * vt);
     Number lowest = -vds * model.inverseVtherm;
     holdAbove(lowest, -largestExponent);
@@ -162,6 +162,7 @@ ErrorCode updateInstance(Korm2Model& model, Korm2Instance& device) {
     }
     const Korm2Size& s = found->second;
     device.size = &s;
+    device.bulkTerms = {};
     device.vt0 = s.vt0;
     device.gdOverlapCap = s.gdOverlapCap;
     device.gsOverlapCap = s.gsOverlapCap;
@@ -174,13 +175,14 @@ namespace {
 // The voltages, held within twice the supplies, and what the current and the charges both take from them.
 struct Bias {
     Number vgs, vbs, vds;
-    Number ps, rs;  // the surface potential and its root, continued smoothly into forward bias
-    Number vth;     // the threshold, V
-    Number vgt;     // the overdrive, V
-    Number a;       // the bulk-charge factor
-    Number u1;      // the lateral-field coefficient, 1/V
+    Number ps;            // the surface potential, continued smoothly into forward bias, V
+    Number vth;           // the threshold, V
+    Number vgt;           // the overdrive, V
+    Number a;             // the bulk-charge factor
+    Number u1;            // the lateral-field coefficient, 1/V
+    Number nAtZeroDrain;  // the subthreshold slope without its part from the drain
 
-    Bias(const Korm2Model& model, const Korm2Size& s, const MosBias& forward) {
+    Bias(const Korm2Model& model, const Korm2Size& s, Korm2BulkTerms& kept, const MosBias& forward) {
         ChannelVoltages<Number> v(forward);
         vgs = v.vgs;
         vbs = v.vbs;
@@ -189,13 +191,28 @@ struct Bias {
         holdBelow(vgs, 2 * model.vgg);
         holdBelow(vds, 2 * model.vdd);
 
-        const bool reversed = vbs <= 0;
-        ps = reversed ? s.phi - vbs : s.phi * (s.phi / (s.phi + vbs));
-        rs = reversed ? TAYsqrt(ps) : s.phiSqrtPhi / (s.phi + 0.5 * vbs);
-        vth = s.vfbPhi + s.k1 * rs - s.k2 * ps - (s.eta0 + s.etab * vbs) * vds;
+        if (!kept.present || std::bit_cast<std::uint64_t>(kept.vbs) != std::bit_cast<std::uint64_t>(vbs.value)) {
+            keepBulkTerms(kept, s, vbs);
+        }
+        ps = kept.ps;
+        vth = kept.vthAtZeroDrain - (s.eta0 + s.etab * vbs) * vds;
         vgt = vgs - vth;
-        a = 1 + s.halfK1 * (1 - 1 / (1.744 + 0.8364 * ps)) / rs;
+        a = kept.a;
+        nAtZeroDrain = kept.nAtZeroDrain;
         u1 = s.u10 + s.u1b * vbs;
+    }
+
+    // In forward bias the surface potential and its root fall smoothly, as phi^2 / (phi + vbs) and
+    // phi^3/2 / (phi + vbs / 2).
+    static void keepBulkTerms(Korm2BulkTerms& kept, const Korm2Size& s, const Number& vbs) {
+        const bool reversed = vbs <= 0;
+        kept.ps = reversed ? s.phi - vbs : s.phi * (s.phi / (s.phi + vbs));
+        const Number rs = reversed ? TAYsqrt(kept.ps) : s.phiSqrtPhi / (s.phi + 0.5 * vbs);
+        kept.vthAtZeroDrain = s.vfbPhi + s.k1 * rs - s.k2 * kept.ps;
+        kept.a = 1 + s.halfK1 * (1 - 1 / (1.744 + 0.8364 * kept.ps)) / rs;
+        kept.nAtZeroDrain = s.n0 + s.nb / rs;
+        kept.vbs = vbs.value;
+        kept.present = true;
     }
 };
 
@@ -218,7 +235,7 @@ void addCurrent(KormChannel<Number>& channel, const Korm2Model& model, const Kor
                 std::optional<Number>& overdriveVsat) {
     const bool strong = v.vgt >= s.vghigh || s.n0 == 0;
     const WeakInversion weak =
-        strong ? WeakInversion{.vge = v.vgt} : weakInversion(model, s, v.vgt, v.a, v.rs, v.vbs, v.vds);
+        strong ? WeakInversion{.vge = v.vgt} : weakInversion(model, s, v.vgt, v.a, v.nAtZeroDrain, v.vbs, v.vds);
     const Number& vge = weak.vge;
     if (vge > 0) {
         Saturation sat = saturationAt(s, vge, v.a, v.u1, v.vbs);
@@ -292,7 +309,7 @@ void addCharges(KormChannel<Number>& channel, const Korm2Size& s, const Bias& v,
 [[gnu::flatten]] KormChannel<Taylor1> channelAt(const Korm2Model& model, const Korm2Instance& device,
                                                 const MosBias& forward, bool withCharges) {
     const Korm2Size& s = *device.size;
-    const Bias v(model, s, forward);
+    const Bias v(model, s, device.bulkTerms, forward);
     KormChannel<Taylor1> channel{.von = v.vth.value};
     std::optional<Number> overdriveVsat;
     addCurrent(channel, model, s, v, overdriveVsat);
