@@ -5,9 +5,10 @@
 namespace zarel {
 namespace {
 
+// The imaginary parts get their room from the first small-signal load, which most runs never make.
 void NUMallocVectors(SimCircuit& ckt) {
     const int size = std::max(ckt.numEquations(), MATsize(*ckt.matrix) + 1);
-    for (auto* vector : {&ckt.rhs, &ckt.rhsPrev, &ckt.irhs, &ckt.irhsPrev}) vector->assign(size, 0);
+    for (auto* vector : {&ckt.rhs, &ckt.rhsPrev}) vector->assign(size, 0);
 }
 
 void NUMfreeVectors(SimCircuit& ckt) {

@@ -46,7 +46,7 @@ void NUMadjointSolve(SimCircuit& ckt, Branch output) {
 
 void clearExcitation(SimCircuit& ckt) {
     std::fill(ckt.rhs.begin(), ckt.rhs.end(), 0.0);
-    std::fill(ckt.irhs.begin(), ckt.irhs.end(), 0.0);
+    ckt.irhs.assign(ckt.rhs.size(), 0.0);
 }
 
 void setUnitExcitation(SimCircuit& ckt, Branch drive) {

@@ -19,7 +19,7 @@ ErrorCode NUMacSolve(SimCircuit& ckt);
 // The output's response to any right-hand side b is then the sum of y[i] b[i], so one solve serves every source.
 void NUMadjointSolve(SimCircuit& ckt, Branch output);
 
-// Zeroes `rhs` and `irhs`.
+// Zeroes `rhs` and `irhs`. The build leaves `irhs` empty, and this gives it its room.
 void clearExcitation(SimCircuit& ckt);
 
 // Makes the excitation +1 in the equation `pos` and -1 in `neg`.

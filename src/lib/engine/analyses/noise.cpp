@@ -70,6 +70,7 @@ ErrorCode start(SimCircuit& ckt) {
     if (const ErrorCode error = findInput(ckt, job)) return error;
     if (const ErrorCode error = job.sweep.begin(LinearCount::InnerPoints)) return error;
     if (const ErrorCode error = linearise(ckt)) return error;
+    clearExcitation(ckt);  // the devices read the gains even while they only name their sources
     job.data = {.frequency = job.sweep.start};
     return openSweepPlot(ckt, "Noise Spectral Density Curves - (V^2 or A^2)/Hz", outputNames(ckt, job),
                          ValueKind::Real);
