@@ -9,35 +9,44 @@ ParseSymbolTable nl_symtab_create(std::size_t lineCount) {
     return table;
 }
 
+namespace {
+
+// Forgets the entry of this very identifier.
+template <class Table>
+void drop(Table& table, Uid uid) {
+    const auto* entry = table.find(uid.text());
+    if (entry && Uid(&entry->text) == uid) table.erase(*entry);
+}
+
+}  // namespace
+
 Uid nl_symtab_name(ParseSymbolTable& table, std::string_view name) {
-    return Uid(&*findOrAdd(table.names, name));
+    return Uid(&table.names.findOrAdd(name).text);
 }
 
 Uid nl_symtab_findname(const ParseSymbolTable& table, std::string_view name) {
-    const auto entry = table.names.find(name);
-    return entry == table.names.end() ? Uid() : Uid(&*entry);
+    const auto* entry = table.names.find(name);
+    return entry ? Uid(&entry->text) : Uid();
 }
 
 CircuitNode* nl_symtab_findnode(const ParseSymbolTable& table, std::string_view name) {
-    const auto entry = table.nodes.find(name);
-    return entry == table.nodes.end() ? nullptr : entry->second;
+    const auto* entry = table.nodes.find(name);
+    return entry ? entry->value : nullptr;
 }
 
 Uid nl_symtab_addnode(ParseSymbolTable& table, std::string_view name, CircuitNode*& node) {
-    const auto entry = findOrAdd(table.nodes, name);
-    if (!entry->second) entry->second = node;
-    node = entry->second;
-    return Uid(&entry->first);
+    auto& entry = table.nodes.findOrAdd(name);
+    if (!entry.value) entry.value = node;
+    node = entry.value;
+    return Uid(&entry.text);
 }
 
 void nl_symtab_dropname(ParseSymbolTable& table, Uid uid) {
-    const auto entry = table.names.find(uid.text());
-    if (entry != table.names.end() && Uid(&*entry) == uid) table.names.erase(entry);
+    drop(table.names, uid);
 }
 
 void nl_symtab_dropnode(ParseSymbolTable& table, Uid uid) {
-    const auto entry = table.nodes.find(uid.text());
-    if (entry != table.nodes.end() && Uid(&entry->first) == uid) table.nodes.erase(entry);
+    drop(table.nodes, uid);
 }
 
 Uid newUid(ParseSymbolTable& table, Uid parent, std::string_view name, UidKind kind, CircuitNode** node) {

@@ -3,10 +3,11 @@
 #pragma once
 
 #include <array>
-#include <string>
 #include <string_view>
+#include <variant>
 
 #include "engine/uid.h"
+#include "util/hash_slots.h"
 #include "util/text.h"
 
 namespace zarel {
@@ -16,21 +17,10 @@ struct DeviceModel;
 
 // It must outlive the circuit, the tasks and the runs that hold its identifiers. Moving it keeps them valid.
 struct ParseSymbolTable {
-    NameSet names;
-    NameMap<CircuitNode*> nodes;
+    TextTable<std::monostate> names;
+    TextTable<CircuitNode*> nodes;
     std::array<DeviceModel*, 'z' - 'a' + 1> defaultModels{};  // by element letter, made when first needed
 };
-
-// The entry of a name, made when there is none. Looking a name up makes no copy of it.
-template <class Table>
-auto findOrAdd(Table& table, std::string_view name) {
-    if (const auto entry = table.find(name); entry != table.end()) return entry;
-    if constexpr (requires { typename Table::mapped_type; }) {
-        return table.try_emplace(std::string(name)).first;
-    } else {
-        return table.emplace(name).first;
-    }
-}
 
 // An empty table with room for a deck of that many lines.
 ParseSymbolTable nl_symtab_create(std::size_t lineCount);

@@ -31,13 +31,13 @@ std::optional<int> nl_device_index(const ParseTarget& target, std::string_view n
 }
 
 CircuitNode& nl_symtab_node(const ParseTarget& target, std::string_view name) {
-    auto& [storedName, node] = *findOrAdd(target.symbols.nodes, name);
+    auto& [storedName, node] = target.symbols.nodes.findOrAdd(name);
     if (!node) node = &target.simulator.CKTaddNode(target.ckt, Uid(&storedName));
     return *node;
 }
 
 ErrorCode nl_symtab_ground(const ParseTarget& target) {
-    auto& [storedName, node] = *findOrAdd(target.symbols.nodes, groundName);
+    auto& [storedName, node] = target.symbols.nodes.findOrAdd(groundName);
     const auto [ground, error] = target.simulator.CKTgetGround(target.ckt, Uid(&storedName));
     node = ground;
     return error;
