@@ -94,9 +94,9 @@ WordChain circuitNames(KeywordClass kind) {
     const EngineCircuit* engine = currentEngine();
     if (!engine) return names;
     if (kind == KeywordClass::Nodes) {
-        for (const auto& node : engine->ckt->nodes) names.emplace_back(node->name);
+        for (const CircuitNode& node : engine->ckt->nodes) names.emplace_back(node.name);
     } else if (kind == KeywordClass::Devices) {
-        for (const auto& [name, instance] : engine->ckt->byName.instances) names.emplace_back(name);
+        engine->ckt->byName.instances.forEach([&](Uid name, const DeviceInstance&) { names.emplace_back(name); });
     }
     return names;
 }

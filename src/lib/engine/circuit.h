@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <set>
@@ -53,9 +54,9 @@ struct RunStatistics {
 
 // The records by their names. Models of different types may share a name, and so may instances of different models.
 struct NameIndex {
-    UidMap<CircuitNode*> nodes;
-    std::unordered_multimap<Uid, DeviceModel*, Uid::Hash> models;
-    std::unordered_multimap<Uid, DeviceInstance*, Uid::Hash> instances;
+    UidIndex<CircuitNode> nodes;  // one record a name
+    UidIndex<DeviceModel> models;
+    UidIndex<DeviceInstance> instances;
 };
 
 // What has to be done to the matrix before it is next factored.
@@ -92,8 +93,8 @@ inline constexpr int largestOrder = 7;
 
 struct SimCircuit : SimOptions {
     // Contents.
-    std::vector<ModelList> models;                    // by device type
-    std::vector<std::unique_ptr<CircuitNode>> nodes;  // by equation number
+    std::vector<ModelList> models;  // by device type
+    std::deque<CircuitNode> nodes;  // by equation number; a node never moves
     NameIndex byName;
     std::vector<std::shared_ptr<SimTask>> tasks;
 

@@ -7,9 +7,6 @@
 namespace zarel {
 namespace {
 
-template <class Record>
-using Index = std::unordered_multimap<Uid, Record*, Uid::Hash>;
-
 // Passes go through the types in table order, and through the models of a type from the newest on.
 bool comesBefore(const SimCircuit& ckt, const DeviceModel& a, const DeviceModel& b) {
     if (a.type != b.type) return a.type < b.type;
@@ -24,20 +21,18 @@ bool comesBefore(const SimCircuit& ckt, const DeviceInstance& a, const DeviceIns
 
 // Of the records with this name that are wanted, the one that a pass meets first.
 template <class Record, class Wanted>
-Record* findFirst(const SimCircuit& ckt, const Index<Record>& index, Uid name, Wanted wanted) {
+Record* findFirst(const SimCircuit& ckt, const UidIndex<Record>& index, Uid name, Wanted wanted) {
     Record* first = nullptr;
-    for (auto [entry, end] = index.equal_range(name); entry != end; ++entry) {
-        Record& record = *entry->second;
+    index.forEachNamed(name, [&](Record& record) {
         if (wanted(record) && (!first || comesBefore(ckt, record, *first))) first = &record;
-    }
+    });
     return first;
 }
 
 // Takes a record out of its index, and gives its name back to the front end unless another record still bears it.
 template <class Record>
-void dropName(SimCircuit& ckt, Index<Record>& index, const Record& record, UidKind kind) {
-    const auto [begin, end] = index.equal_range(record.name);
-    index.erase(std::find_if(begin, end, [&](const auto& entry) { return entry.second == &record; }));
+void dropName(SimCircuit& ckt, UidIndex<Record>& index, const Record& record, UidKind kind) {
+    index.erase(record.name, &record);
     if (ckt.byName.models.contains(record.name) || ckt.byName.instances.contains(record.name)) return;
     frontEnd().dropUid(ckt, record.name, kind);
 }
@@ -78,7 +73,7 @@ Made<DeviceModel> CKTaddModel(SimCircuit& ckt, int type, Uid name) {
     DeviceModel& model = *ckt.models[type].emplace_back(deviceTypes()[type]->records.newModel());
     model.type = type;
     model.name = name;
-    ckt.byName.models.emplace(name, &model);
+    ckt.byName.models.add(name, &model);
     return {&model, Ok};
 }
 
@@ -126,7 +121,7 @@ Made<DeviceInstance> CKTaddInstance(SimCircuit& ckt, DeviceModel& model, Uid nam
     instance.model = &model;
     instance.name = name;
     model.instances.push_back(&instance);
-    ckt.byName.instances.emplace(name, &instance);
+    ckt.byName.instances.add(name, &instance);
     return {&instance, Ok};
 }
 

@@ -61,7 +61,7 @@ bool unknownsHaveSettled(SimCircuit& ckt) {
         const double change = std::abs(next - last);
         const double relative = ckt.reltol * std::max(std::abs(next), std::abs(last));
         if (change <= relative) continue;  // most pass without a look at their node
-        if (change > relative + (ckt.nodes[equation]->kind == NodeKind::Voltage ? ckt.vntol : ckt.abstol)) {
+        if (change > relative + (ckt.nodes[equation].kind == NodeKind::Voltage ? ckt.vntol : ckt.abstol)) {
             blameEquation(ckt, equation);
             return false;
         }

@@ -21,35 +21,45 @@ constexpr std::array nodeParams{
     ruled<setKind, kindOf>("type", 3, ParamFlags::SetAsk),
 };
 
-CircuitNode& CKTlinkNode(SimCircuit& ckt, std::unique_ptr<CircuitNode> node) {
-    node->number = ckt.numEquations();
-    ckt.byName.nodes.try_emplace(node->name, node.get());
-    return *ckt.nodes.emplace_back(std::move(node));
+// The next unknown, not yet found by its name.
+CircuitNode& appendNode(SimCircuit& ckt, NodeKind kind) {
+    return ckt.nodes.emplace_back(CircuitNode{.kind = kind, .number = ckt.numEquations()});
+}
+
+void indexNode(SimCircuit& ckt, CircuitNode& node) {
+    if (!ckt.byName.nodes.contains(node.name)) ckt.byName.nodes.add(node.name, &node);
 }
 
 ErrorCode addUnknown(SimCircuit& ckt, int& equation, Uid instance, std::string_view suffix, NodeKind kind) {
     if (equation != 0) return Ok;
-    auto node = std::make_unique<CircuitNode>();
-    node->kind = kind;
-    CircuitNode* bearer = node.get();
-    node->name = frontEnd().newUid(ckt, instance, suffix, UidKind::Node, &bearer);
-    if (bearer != node.get()) return Exists;
-    equation = CKTlinkNode(ckt, std::move(node)).number;
+    CircuitNode& node = appendNode(ckt, kind);
+    CircuitNode* bearer = &node;
+    node.name = frontEnd().newUid(ckt, instance, suffix, UidKind::Node, &bearer);
+    if (bearer != &node) {
+        ckt.nodes.pop_back();
+        return Exists;
+    }
+    indexNode(ckt, node);
+    equation = node.number;
     return Ok;
 }
 
 }  // namespace
 
 CircuitNode& CKTaddNode(SimCircuit& ckt, Uid name) {
-    return CKTlinkNode(ckt, std::make_unique<CircuitNode>(CircuitNode{.name = name}));
+    CircuitNode& node = appendNode(ckt, NodeKind::Voltage);
+    node.name = name;
+    indexNode(ckt, node);
+    return node;
 }
 
 Made<CircuitNode> CKTgetGround(SimCircuit& ckt, Uid name) {
-    CircuitNode* ground = ckt.nodes.front().get();
-    if (ground->name) return {ground, Exists};
-    ground->name = name;
-    ckt.byName.nodes[name] = ground;
-    return {ground, Ok};
+    CircuitNode& ground = ckt.nodes.front();
+    if (ground.name) return {&ground, Exists};
+    ground.name = name;
+    ckt.byName.nodes.erase(name, CKTlookupNode(ckt, name));
+    ckt.byName.nodes.add(name, &ground);
+    return {&ground, Ok};
 }
 
 ErrorCode CKTaddInternalNode(SimCircuit& ckt, int& equation, Uid instance, std::string_view suffix) {
@@ -61,12 +71,14 @@ ErrorCode CKTaddBranchEqn(SimCircuit& ckt, int& equation, Uid instance, std::str
 }
 
 CircuitNode* CKTlookupNode(const SimCircuit& ckt, Uid name) {
-    const auto entry = ckt.byName.nodes.find(name);
-    return entry == ckt.byName.nodes.end() ? nullptr : entry->second;
+    return ckt.byName.nodes.find(name);
 }
 
+// A node is not part of the circuit's value: a caller that may only read the circuit may still set a node's
+// parameters, as it could through the node's name.
 CircuitNode* CKTnodeOfNumber(const SimCircuit& ckt, int number) {
-    return number >= 0 && number < ckt.numEquations() ? ckt.nodes[number].get() : nullptr;
+    if (number < 0 || number >= ckt.numEquations()) return nullptr;
+    return const_cast<CircuitNode*>(&ckt.nodes[number]);  // NOLINT(cppcoreguidelines-pro-type-const-cast)
 }
 
 std::string_view CKTequationName(const SimCircuit& ckt, int number) {
@@ -87,10 +99,10 @@ std::optional<ParamValue> CKTgetNodeParam(const SimCircuit& ckt, const CircuitNo
 }
 
 ErrorCode CKTremoveNode(SimCircuit& ckt, const CircuitNode& node) {
-    if (node.number == 0 || &node != ckt.nodes.back().get()) return Unsupported;
+    if (node.number == 0 || &node != &ckt.nodes.back()) return Unsupported;
     abandonPausedJob(ckt);
     const Uid name = node.name;
-    if (CKTlookupNode(ckt, name) == &node) ckt.byName.nodes.erase(name);
+    ckt.byName.nodes.erase(name, &node);
     ckt.nodes.pop_back();
     frontEnd().dropUid(ckt, name, UidKind::Node);
     return Ok;

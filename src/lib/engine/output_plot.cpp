@@ -34,7 +34,7 @@ Uid outputName(SimCircuit& ckt, std::string_view name, Uid parent) {
 
 std::vector<Uid> CKToutputNames(const SimCircuit& ckt) {
     std::vector<Uid> names;
-    for (int equation = 1; equation < ckt.numEquations(); ++equation) names.push_back(ckt.nodes[equation]->name);
+    for (int equation = 1; equation < ckt.numEquations(); ++equation) names.push_back(ckt.nodes[equation].name);
     return names;
 }
 

@@ -30,7 +30,7 @@ void findEmptyEquations(SimCircuit& ckt) {
 bool CKTzeroRow(SimCircuit& ckt, int row) {
     bool hasCurrents = false;
     for (const auto [column, element] : MATrow(*ckt.matrix, row)) {
-        if (ckt.nodes[column]->kind == NodeKind::Current) {
+        if (ckt.nodes[column].kind == NodeKind::Current) {
             hasCurrents = true;
         } else {
             element->real = 0;
@@ -53,7 +53,7 @@ void forceNodes(SimCircuit& ckt, std::span<const ForcedNode> nodes) {
 std::vector<ForcedNode> applyNodeValues(SimCircuit& ckt, Param<double> CircuitNode::*value) {
     std::vector<ForcedNode> forced;
     for (int equation = 1; equation < ckt.numEquations(); ++equation) {
-        const Param<double>& param = *ckt.nodes[equation].*value;
+        const Param<double>& param = ckt.nodes[equation].*value;
         if (!param.given) continue;
         forced.push_back({equation, param, MATelement(*ckt.matrix, equation, equation)});
         ckt.rhs[equation] = param;

@@ -36,7 +36,7 @@ DeviceTable deviceTypes() {
 CircuitHandle CKTinit() {
     CircuitHandle ckt(new SimCircuit);
     ckt->models.resize(deviceTypes().size());
-    ckt->nodes.push_back(std::make_unique<CircuitNode>());
+    ckt->nodes.emplace_back();
     return ckt;
 }
 
