@@ -57,7 +57,7 @@ void runDeck(std::string text) {
 
     ParseSymbolTable table = nl_symtab_create(expanded->size());
     symbols = &table;
-    CircuitHandle ckt = simulator().CKTinit();
+    CircuitHandle ckt = simulator().CKTinit(expanded->size());
     SimTask& deckTask = newTask(*ckt, nl_symtab_name(table, "default"));
     nl_parse_deck({simulator(), *ckt, table, deckTask}, *expanded);
 

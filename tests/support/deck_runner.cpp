@@ -179,7 +179,7 @@ TestCircuit::TestCircuit(Deck lines) : state_(std::make_unique<State>()) {
     state.lines = std::move(*expanded);
 
     active = &state;
-    state.ckt = SIMinit(recordingFrontEnd, deviceTable()).CKTinit();
+    state.ckt = SIMinit(recordingFrontEnd, deviceTable()).CKTinit(state.lines.size());
     state.symbols = nl_symtab_create(state.lines.size());
     state.deckTask = &newTask(*state.ckt, nl_symtab_name(state.symbols, "default"));
     nl_parse_deck(state.target(*state.deckTask), state.lines);

@@ -50,7 +50,7 @@ EngineCircuit* requireEngine() {
 void if_ckbuild(std::span<DeckLine> deck) {
     LoadedCircuit& circuit = *ft_currentcircuit;
     circuit.engine = std::make_unique<EngineCircuit>(
-        EngineCircuit{.symbols = nl_symtab_create(deck.size()), .ckt = simulator().CKTinit()});
+        EngineCircuit{.symbols = nl_symtab_create(deck.size()), .ckt = simulator().CKTinit(deck.size())});
     EngineCircuit& engine = *circuit.engine;
     engine.currentTask = engine.defaultTask = &makeTask(engine, "default");
     nl_parse_deck(currentTaskOf(engine), deck.subspan(1));

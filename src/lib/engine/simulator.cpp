@@ -33,10 +33,13 @@ DeviceTable deviceTypes() {
     return simulatorRecord.devices;
 }
 
-CircuitHandle CKTinit() {
+CircuitHandle CKTinit(std::size_t lineCount) {
     CircuitHandle ckt(new SimCircuit);
     ckt->models.resize(deviceTypes().size());
     ckt->nodes.emplace_back();
+    // A line seldom brings more than one instance and one new node.
+    ckt->byName.nodes.reserve(lineCount);
+    ckt->byName.instances.reserve(lineCount);
     return ckt;
 }
 

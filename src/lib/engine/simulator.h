@@ -20,8 +20,8 @@ struct CircuitDeleter {
 };
 using CircuitHandle = std::unique_ptr<SimCircuit, CircuitDeleter>;
 
-// A circuit with nothing but its unnamed ground.
-CircuitHandle CKTinit();
+// A circuit with nothing but its unnamed ground, and room to find by name what a deck of that many lines makes.
+CircuitHandle CKTinit(std::size_t lineCount);
 
 // Each slot holds the operation of its name; see database.h and task.h.
 struct SimulatorInfo {
