@@ -60,9 +60,11 @@ TEST(HashSlots, FindEverySlotThroughInsertsAndErasesInCrowdedRuns) {
 TEST(TextTable, KeepEachTextOnceWhereItWasPut) {
     TextTable<int> table;
     table.reserve(4);
-    std::vector<const std::string*> places;
+    std::vector<const std::string_view*> places;
+    // Texts of many blocks of characters, and one longer than a block.
+    const std::string longText(5000, 'x');
     for (int i = 0; i < 1000; ++i) {
-        auto& entry = table.findOrAdd("n" + std::to_string(i));
+        auto& entry = table.findOrAdd(i == 600 ? longText : "n" + std::to_string(i));
         entry.value = i;
         places.push_back(&entry.text);
     }
@@ -75,7 +77,7 @@ TEST(TextTable, KeepEachTextOnceWhereItWasPut) {
     EXPECT_EQ(table.find(""), nullptr);
     for (int i = 0; i < 1000; ++i) {
         if (i == 17 || i == 500) continue;
-        const auto* entry = table.find("n" + std::to_string(i));
+        const auto* entry = table.find(i == 600 ? longText : "n" + std::to_string(i));
         ASSERT_NE(entry, nullptr) << i;
         EXPECT_EQ(&entry->text, places[i]);
         EXPECT_EQ(entry->value, i);

@@ -13,7 +13,7 @@ namespace zarel {
 class Uid {
 public:
     Uid() = default;  // no name
-    explicit Uid(const std::string* interned) : text_(interned) {}
+    explicit Uid(const std::string_view* interned) : text_(interned) {}
 
     explicit operator bool() const { return text_ != nullptr; }
     std::string_view text() const { return text_ ? *text_ : std::string_view(); }
@@ -24,7 +24,7 @@ public:
     std::uint32_t hash() const { return addressHash(text_); }
 
 private:
-    const std::string* text_ = nullptr;
+    const std::string_view* text_ = nullptr;
 };
 
 // Records by the identifiers of their names. Several records may bear one name; the index holds only pointers.

@@ -4,7 +4,9 @@ namespace zarel {
 
 ParseSymbolTable nl_symtab_create(std::size_t lineCount) {
     ParseSymbolTable table;
-    table.names.reserve(lineCount);
+    // Tasks, jobs and plots bring a few names of their own.
+    constexpr std::size_t fewMore = 64;
+    table.names.reserve(lineCount + fewMore);
     table.nodes.reserve(lineCount);
     return table;
 }

@@ -6,14 +6,14 @@
 // back, so that no marks of erased slots are left to lengthen later searches.
 //
 // TextTable keeps texts once each, with a value beside each, in entries that never move: the address of an entry's
-// text can stand for the text for as long as the table lives.
+// text can stand for the text for as long as the table lives. The characters lie packed in blocks of their own.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <string>
+#include <memory>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -58,7 +58,7 @@ public:
     }
 
     void insert(const Slot& slot) {
-        if (count_ + 1 > limit()) rehash(std::max(2 * slots_.size(), capacityFor(count_ + 1)));
+        if (count_ + 1 > limit()) rehash(std::max(slots_.size() + slots_.size() / 2, capacityFor(count_ + 1)));
         place(slot);
         ++count_;
     }
@@ -134,11 +134,35 @@ inline std::uint32_t addressHash(const void* address) {
     return static_cast<std::uint32_t>((std::uint64_t{std::hash<const void*>{}(address)} * golden) >> 32);
 }
 
+// Characters kept for as long as the store lives. A text never moves once it is in.
+class TextStore {
+public:
+    std::string_view keep(std::string_view text) {
+        if (text.size() > left_) {
+            const std::size_t size = std::max(text.size(), blockSize);
+            next_ = blocks_.emplace_back(std::make_unique<char[]>(size)).get();
+            left_ = size;
+        }
+        const std::string_view kept(next_, text.size());
+        std::copy(text.begin(), text.end(), next_);
+        next_ += text.size();
+        left_ -= text.size();
+        return kept;
+    }
+
+private:
+    static constexpr std::size_t blockSize = 4096;
+
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    char* next_ = nullptr;
+    std::size_t left_ = 0;
+};
+
 template <class Value>
 class TextTable {
 public:
     struct Entry {
-        std::string text;
+        std::string_view text;  // in the table's own store
         [[no_unique_address]] Value value{};
     };
 
@@ -154,21 +178,22 @@ public:
         if (Entry* entry = find(text)) return *entry;
         std::uint32_t number = 0;
         if (unused_.empty()) {
-            entries_.push_back({std::string(text)});
+            entries_.push_back({});
             number = static_cast<std::uint32_t>(entries_.size());
         } else {
             number = unused_.back();
             unused_.pop_back();
-            entries_[number - 1] = {std::string(text)};
         }
+        Entry& entry = entries_[number - 1];
+        entry = {texts_.keep(text)};
         index_.insert({textHash(text), number});
-        return entries_[number - 1];
+        return entry;
     }
 
-    // The entry must be this table's. Its place is given to the next new text.
+    // The entry must be this table's. Its place is given to the next new text; its characters stay in the store.
     void erase(const Entry& entry) {
-        const std::uint32_t hash = textHash(entry.text);
-        const Slot* slot = index_.find(hash, [&](const Slot& s) { return &entries_[s.number_ - 1] == &entry; });
+        const Slot* slot =
+            index_.find(textHash(entry.text), [&](const Slot& s) { return &entries_[s.number_ - 1] == &entry; });
         if (!slot) return;
         const std::uint32_t number = slot->number_;
         index_.erase(slot);
@@ -193,6 +218,7 @@ private:
         return slot ? &table.entries_[slot->number_ - 1] : nullptr;
     }
 
+    TextStore texts_;
     std::deque<Entry> entries_;
     std::vector<std::uint32_t> unused_;  // numbers of erased entries
     HashSlots<Slot> index_;
