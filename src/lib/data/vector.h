@@ -24,14 +24,14 @@ namespace zarel {
 
 struct Plot;
 
-// The elements of a vector. Copies share their storage until one of them is edited. A real one of at most one element
-// keeps it in place and has no storage, so that the many vectors of an operating point take no room of their own.
+// The elements of a vector. Copies share their storage until one of them is edited. A real one of one element keeps it
+// in place, so that the many vectors of an operating point take no room of their own; an empty one has no storage.
 class Samples {
 public:
     Samples() = default;
     Samples(std::vector<double> values) {
         if (values.size() == 1) {
-            single_ = values.front();
+            placeOne(values.front());
         } else if (!values.empty()) {
             storage_ = std::make_shared<Storage>(std::move(values));
         }
@@ -60,8 +60,10 @@ public:
 
     // Adds an element of the kind that they are; a first real one stays in place.
     void push_back(double value) {
-        if (!storage_ && !single_) {
-            single_ = value;
+        if (!storage_) {
+            placeOne(value);
+        } else if (storage_.use_count() == 1) {  // its own storage, which the mark never is
+            std::get<std::vector<double>>(*storage_).push_back(value);
         } else {
             edit<double>().push_back(value);
         }
@@ -71,9 +73,8 @@ public:
     // The elements for writing; Element is the kind that they are.
     template <class Element>
     std::vector<Element>& edit() {
-        if (!storage_) {
-            storage_ = std::make_shared<Storage>(single_ ? std::vector{*single_} : std::vector<double>{});
-            single_.reset();
+        if (!storage_ || storage_ == oneInPlace()) {
+            storage_ = std::make_shared<Storage>(storage_ ? std::vector{single_} : std::vector<double>{});
         } else if (storage_.use_count() > 1) {
             storage_ = std::make_shared<Storage>(*storage_);
         }
@@ -83,18 +84,33 @@ public:
 private:
     using Storage = std::variant<std::vector<double>, std::vector<Complex>>;
 
-    template <class Element>
-    std::span<const Element> elements() const {
-        if (storage_) return std::get<std::vector<Element>>(*storage_);
-        if constexpr (std::is_same_v<Element, Complex>) {
-            throw std::bad_variant_access();
-        } else {
-            return single_ ? std::span(&*single_, 1) : std::span<const double>();
-        }
+    // The storage of every real one that keeps its one element in place: none of them writes to it.
+    static const std::shared_ptr<Storage>& oneInPlace() {
+        static const std::shared_ptr<Storage> mark = std::make_shared<Storage>();
+        return mark;
     }
 
-    std::shared_ptr<Storage> storage_;  // null while a real one has at most one element
-    std::optional<double> single_;      // that element, while there is no storage
+    void placeOne(double value) {
+        storage_ = oneInPlace();
+        single_ = value;
+    }
+
+    template <class Element>
+    std::span<const Element> elements() const {
+        if (storage_ == oneInPlace()) {
+            if constexpr (std::is_same_v<Element, Complex>) {
+                throw std::bad_variant_access();
+            } else {
+                return std::span(&single_, 1);
+            }
+        }
+        if (storage_) return std::get<std::vector<Element>>(*storage_);
+        if constexpr (std::is_same_v<Element, Complex>) throw std::bad_variant_access();
+        return {};
+    }
+
+    std::shared_ptr<Storage> storage_;  // null while empty
+    double single_ = 0;                 // the one element, while the storage is oneInPlace()
 };
 
 // The value as an element of a vector: a real one keeps the real part.
