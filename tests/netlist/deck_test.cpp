@@ -54,7 +54,11 @@ TEST(Deck, KeepsThePhysicalLinesOfAnIncludedFile) {
 }
 
 TEST(Deck, KeepsEveryLineWithItsNotesWhenStored) {
-    const Deck deck = readText("t\n+ x\nr1 1 0\n+ 1k\n* c\nr2 1 0\n+ 2k\n").deck;
+    Deck deck = readText("t\n+ x\nr1 1 0\n+ 1k\n* c\nr2 1 0\n+ 2k\n").deck;
+    const DeckLine first = deck.front();
+    deck.push_back({.text = "a text of its own", .lineNumber = 9});
+    deck.push_back({.text = "", .lineNumber = 10});
+    deck.push_back(first);
     const Deck again = StoredDeck(deck).lines();
     ASSERT_EQ(numbered(again), numbered(deck));
     EXPECT_EQ(again[1].error(), "Illegal continuation line: ignored.");

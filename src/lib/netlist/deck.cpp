@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <map>
 #include <utility>
 
 #include "netlist/tokens.h"
@@ -222,17 +223,31 @@ void DeckLine::clearError() {
 }
 
 StoredDeck::StoredDeck(Deck deck) {
+    std::map<std::shared_ptr<const char>, unsigned, std::owner_less<>> blockPlaces;
     lines_.reserve(deck.size());
     for (DeckLine& line : deck) {
         if (line.notes) notes_.emplace_back(lines_.size(), std::move(line.notes));
-        lines_.push_back({std::move(line.text), line.lineNumber});
+        Line& stored = lines_.emplace_back(Line{.size = line.text.size_, .lineNumber = line.lineNumber});
+        const std::shared_ptr<const char>& text = line.text.data_;
+        if (!text) continue;
+        const auto [place, isNew] = blockPlaces.try_emplace(text, static_cast<unsigned>(blocks_.size()));
+        if (isNew) blocks_.push_back(text);
+        stored.block = place->second;
+        stored.offset = static_cast<std::int32_t>(text.get() - blocks_[stored.block].get());
     }
 }
 
 Deck StoredDeck::lines() const {
     Deck deck;
     deck.reserve(lines_.size());
-    for (const auto& [text, lineNumber] : lines_) deck.push_back({.text = text, .lineNumber = lineNumber});
+    for (const Line& line : lines_) {
+        DeckText text;
+        if (line.size > 0) {
+            const std::shared_ptr<const char>& block = blocks_[line.block];
+            text = DeckText(std::shared_ptr<const char>(block, block.get() + line.offset), line.size);
+        }
+        deck.push_back({.text = std::move(text), .lineNumber = line.lineNumber});
+    }
     for (const auto& [place, notes] : notes_) deck[place].notes = notes;
     return deck;
 }

@@ -4,6 +4,7 @@
 // begins with "+" continues the last one that is no comment.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,6 +37,7 @@ public:
 
 private:
     friend class DeckTextPool;
+    friend class StoredDeck;
     DeckText(std::shared_ptr<const char> data, std::size_t size);
 
     std::shared_ptr<const char> data_;  // into the block that holds the text; null for an empty one
@@ -78,22 +80,25 @@ struct DeckLine {
     void clearError();
 };
 
-// A deck that is kept for long, in less room than its lines take: the notes of the few lines that have them lie
-// apart, by the place of the line. Copies share texts and notes, as the lines do.
+// A deck that is kept for long, in less room than its lines take: a line holds its text by its place in a block that
+// the deck keeps once, and the notes of the few lines that have them lie apart. Copies share texts and notes, as the
+// lines do.
 class StoredDeck {
 public:
     StoredDeck() = default;
     explicit StoredDeck(Deck deck);
 
     Deck lines() const;
-    std::size_t size() const { return lines_.size(); }
 
 private:
     struct Line {
-        [[no_unique_address]] DeckText text;
+        std::int32_t offset = 0;  // from the text by which the deck keeps its block
+        unsigned block = 0;
+        unsigned size = 0;
         unsigned lineNumber = 0;
     };
     std::vector<Line> lines_;
+    std::vector<std::shared_ptr<const char>> blocks_;                            // a text in each block
     std::vector<std::pair<std::size_t, std::shared_ptr<DeckLineNotes>>> notes_;  // by the place of their line
 };
 
