@@ -130,8 +130,11 @@ void updateKormJunctions(const KormModel& model, KormInstance& device) {
     device.covb = model.cgbo * model.leff(device.l);
 }
 
-[[gnu::flatten]] void korm::chargeTerminals(MosTangent& tangent, KormInstance& device, const MosBias& bias,
-                                            const KormChannel<Taylor1>& channel, SimCircuit& ckt) {
+namespace {
+
+// Stores the charges of a load and their capacitances, and lists in `tangent` what the charges add.
+void chargeTerminals(MosTangent& tangent, KormInstance& device, const MosBias& bias,
+                     const KormChannel<Taylor1>& channel, SimCircuit& ckt) {
     double* state = ckt.state0(device);
 
     // The channel's charges on the terminals of the instance.
@@ -178,6 +181,18 @@ void updateKormJunctions(const KormModel& model, KormInstance& device) {
         for (int voltage = 0; voltage < 3; ++voltage) fixed -= ag0 * caps.c[charge][voltage] * aboveBulk[voltage];
         tangent.addCurrent(TerminalCapacitances::terminals[charge], Bulk, fixed);
     }
+}
+
+}  // namespace
+
+// The tangent is summed here, with the charges, so that it stays in registers until the stamp.
+[[gnu::flatten]] void korm::stampChannel(KormInstance& device, int type, const MosBias& bias,
+                                         const KormChannel<Taylor1>& channel, bool needsCharges, SimCircuit& ckt) {
+    recordChannel(device, type, bias, {.ids = channel.ids, .von = channel.von, .vdsat = channel.vdsat});
+    MosTangent tangent;
+    if (needsCharges) chargeTerminals(tangent, device, bias, channel, ckt);
+    tangent.addOperatingPoint(device, bias, channel.ids.value, ckt.gmin);
+    tangent.stamp(device, type, ckt.rhs);
 }
 
 ErrorCode KORMloadPz(ModelList& models, SimCircuit& ckt, Complex s) {

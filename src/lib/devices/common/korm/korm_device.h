@@ -130,9 +130,10 @@ void updateKormJunctions(const KormModel& model, KormInstance& device);
 
 namespace korm {
 
-// Stores the charges of a load and their capacitances, and lists in `tangent` what the charges add.
-void chargeTerminals(MosTangent& tangent, KormInstance& device, const MosBias& bias,
-                     const KormChannel<Taylor1>& channel, SimCircuit& ckt);
+// Makes the channel the instance's operating point and stamps it, with the charges when the load needs them. The
+// junctions must have been evaluated.
+void stampChannel(KormInstance& device, int type, const MosBias& bias, const KormChannel<Taylor1>& channel,
+                  bool needsCharges, SimCircuit& ckt);
 
 }  // namespace korm
 
@@ -146,12 +147,7 @@ template <class Instance>
 
         evaluateJunctions(device, bias, ckt.gmin);
         const KormChannel<Taylor1> channel = channelAt(model, device, bias.forward(), needsCharges);
-        recordChannel(device, model.type, bias, {.ids = channel.ids, .von = channel.von, .vdsat = channel.vdsat});
-
-        MosTangent tangent;
-        if (needsCharges) korm::chargeTerminals(tangent, device, bias, channel, ckt);
-        tangent.addOperatingPoint(device, bias, channel.ids.value, ckt.gmin);
-        tangent.stamp(device, model.type, ckt.rhs);
+        korm::stampChannel(device, model.type, bias, channel, needsCharges, ckt);
     }
     return Ok;
 }
