@@ -137,6 +137,18 @@ inline std::uint32_t addressHash(const void* address) {
 // Characters kept for as long as the store lives. A text never moves once it is in.
 class TextStore {
 public:
+    TextStore() = default;
+    // The store moved from is left empty: the place where it would write next is the other's now.
+    TextStore(TextStore&& other) noexcept { *this = std::move(other); }
+    TextStore& operator=(TextStore&& other) noexcept {
+        blocks_ = std::move(other.blocks_);
+        next_ = std::exchange(other.next_, nullptr);
+        left_ = std::exchange(other.left_, 0);
+        return *this;
+    }
+    TextStore(const TextStore&) = delete;
+    TextStore& operator=(const TextStore&) = delete;
+
     std::string_view keep(std::string_view text) {
         if (text.size() > left_) {
             const std::size_t size = std::max(text.size(), blockSize);
