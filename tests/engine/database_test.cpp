@@ -60,7 +60,10 @@ TEST_F(Database, OnlyTheNewestNodeCanBeRemoved) {
     EXPECT_EQ(sim.CKTremoveNode(ckt, second), Ok);
     EXPECT_EQ(sim.CKTlookupNode(ckt, name("a")), &first);
     EXPECT_EQ(sim.CKTlookupNode(ckt, name("b")), nullptr);
-    EXPECT_EQ(CKTequationName(ckt, 2), "UNKNOWN NODE");
+    const CircuitNode& third = sim.CKTaddNode(ckt, name("c"));
+    EXPECT_EQ(sim.CKTlookupNode(ckt, name("c")), &third);
+    EXPECT_EQ(CKTequationName(ckt, 2), "c");
+    EXPECT_EQ(CKTequationName(ckt, 3), "UNKNOWN NODE");
     EXPECT_EQ(sim.CKTgetGround(ckt, name("earth")).error, Exists);
 }
 

@@ -54,7 +54,8 @@ struct RunStatistics {
 
 // The records by their names. Models of different types may share a name, and so may instances of different models.
 struct NameIndex {
-    UidIndex<CircuitNode> nodes;  // one record a name
+    // One node a name, made at the first look-up: the parser finds nodes by their text, so most runs need none.
+    mutable std::optional<UidIndex<CircuitNode>> nodes;
     UidIndex<DeviceModel> models;
     UidIndex<DeviceInstance> instances;
 };

@@ -26,8 +26,19 @@ CircuitNode& appendNode(SimCircuit& ckt, NodeKind kind) {
     return ckt.nodes.emplace_back(CircuitNode{.kind = kind, .number = ckt.numEquations()});
 }
 
-void indexNode(SimCircuit& ckt, CircuitNode& node) {
-    if (!ckt.byName.nodes.contains(node.name)) ckt.byName.nodes.add(node.name, &node);
+// The first node of a name keeps it.
+void indexNode(const SimCircuit& ckt, CircuitNode& node) {
+    auto& index = ckt.byName.nodes;
+    if (index && node.name && !index->contains(node.name)) index->add(node.name, &node);
+}
+
+UidIndex<CircuitNode>& nodeIndex(const SimCircuit& ckt) {
+    auto& index = ckt.byName.nodes;
+    if (!index) {
+        index.emplace().reserve(ckt.nodes.size());
+        for (int number = 0; number < ckt.numEquations(); ++number) indexNode(ckt, *CKTnodeOfNumber(ckt, number));
+    }
+    return *index;
 }
 
 ErrorCode addUnknown(SimCircuit& ckt, int& equation, Uid instance, std::string_view suffix, NodeKind kind) {
@@ -57,8 +68,10 @@ Made<CircuitNode> CKTgetGround(SimCircuit& ckt, Uid name) {
     CircuitNode& ground = ckt.nodes.front();
     if (ground.name) return {&ground, Exists};
     ground.name = name;
-    ckt.byName.nodes.erase(name, CKTlookupNode(ckt, name));
-    ckt.byName.nodes.add(name, &ground);
+    if (auto& index = ckt.byName.nodes) {
+        index->erase(name, index->find(name));
+        index->add(name, &ground);
+    }
     return {&ground, Ok};
 }
 
@@ -71,7 +84,7 @@ ErrorCode CKTaddBranchEqn(SimCircuit& ckt, int& equation, Uid instance, std::str
 }
 
 CircuitNode* CKTlookupNode(const SimCircuit& ckt, Uid name) {
-    return ckt.byName.nodes.find(name);
+    return nodeIndex(ckt).find(name);
 }
 
 // A node is not part of the circuit's value: a caller that may only read the circuit may still set a node's
@@ -102,7 +115,7 @@ ErrorCode CKTremoveNode(SimCircuit& ckt, const CircuitNode& node) {
     if (node.number == 0 || &node != &ckt.nodes.back()) return Unsupported;
     abandonPausedJob(ckt);
     const Uid name = node.name;
-    ckt.byName.nodes.erase(name, &node);
+    if (auto& index = ckt.byName.nodes) index->erase(name, &node);
     ckt.nodes.pop_back();
     frontEnd().dropUid(ckt, name, UidKind::Node);
     return Ok;

@@ -37,9 +37,7 @@ CircuitHandle CKTinit(std::size_t lineCount) {
     CircuitHandle ckt(new SimCircuit);
     ckt->models.resize(deviceTypes().size());
     ckt->nodes.emplace_back();
-    // A line seldom brings more than one instance and one new node.
-    ckt->byName.nodes.reserve(lineCount);
-    ckt->byName.instances.reserve(lineCount);
+    ckt->byName.instances.reserve(lineCount);  // a line seldom brings more than one
     return ckt;
 }
 
