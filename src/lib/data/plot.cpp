@@ -1,7 +1,6 @@
 #include "data/plot.h"
 
 #include <algorithm>
-#include <bit>
 
 #include "shell/clock.h"
 #include "util/streams.h"
@@ -42,41 +41,38 @@ std::string freeShortName(std::string_view longName) {
 
 }  // namespace
 
-std::size_t VectorList::homeOf(std::string_view name) const {
-    return std::hash<std::string>{}(txt_tolower(name)) & (slots_.size() - 1);
+std::uint32_t VectorList::hashOf(std::string_view name) {
+    return textHash(txt_tolower(name));
 }
 
 VectorRef VectorList::find(std::string_view name) const {
-    if (slots_.empty()) return nullptr;
-    const VectorRef* newest = nullptr;  // of the namesakes
-    for (std::size_t slot = homeOf(name); slots_[slot] != freeSlot; slot = after(slot)) {
-        if (slots_[slot] == vacatedSlot) continue;
-        const VectorRef& vector = order_[slots_[slot] - 1];
-        if ((!newest || &vector > newest) && txt_ciequal(vector->name, name)) newest = &vector;
-    }
-    return newest ? *newest : nullptr;
+    const std::uint32_t hash = hashOf(name);
+    std::uint32_t newest = 0;  // the place plus one of the newest namesake
+    places_.forEachInRun(hash, [&](const Slot& slot) {
+        if (slot.hash_ == hash && slot.place_ > newest && txt_ciequal(order_[slot.place_ - 1]->name, name)) {
+            newest = slot.place_;
+        }
+    });
+    return newest ? order_[newest - 1] : nullptr;
 }
 
 void VectorList::reserve(std::size_t count) {
     order_.reserve(count);
-    if (2 * count > slots_.size()) rehash(count);
+    places_.reserve(count);
 }
 
 void VectorList::add(VectorRef vector) {
-    if (2 * (taken_ + 1) > slots_.size()) rehash(std::max(2 * (size() + 1), std::size_t{8}));
+    const std::uint32_t hash = hashOf(vector->name);
     order_.push_back(std::move(vector));
-    insert(order_.size() - 1);
+    places_.insert({hash, static_cast<std::uint32_t>(order_.size())});
 }
 
 void VectorList::remove(const Vector& vector) {
-    if (slots_.empty()) return;
-    std::size_t slot = homeOf(vector.name);
-    while (slots_[slot] != freeSlot && (slots_[slot] == vacatedSlot || order_[slots_[slot] - 1].get() != &vector)) {
-        slot = after(slot);
-    }
-    if (slots_[slot] == freeSlot) return;
-    order_[slots_[slot] - 1] = nullptr;
-    slots_[slot] = vacatedSlot;
+    const Slot* slot =
+        places_.find(hashOf(vector.name), [&](const Slot& s) { return order_[s.place_ - 1].get() == &vector; });
+    if (!slot) return;
+    order_[slot->place_ - 1] = nullptr;
+    places_.erase(slot);
     ++gaps_;
     while (!order_.empty() && !order_.back()) {
         order_.pop_back();
@@ -85,25 +81,14 @@ void VectorList::remove(const Vector& vector) {
     if (2 * gaps_ > order_.size()) closeGaps();
 }
 
-void VectorList::insert(std::size_t place) {
-    std::size_t slot = homeOf(order_[place]->name);
-    while (slots_[slot] != freeSlot && slots_[slot] != vacatedSlot) slot = after(slot);
-    if (slots_[slot] == freeSlot) ++taken_;
-    slots_[slot] = static_cast<Slot>(place + 1);
-}
-
-void VectorList::rehash(std::size_t count) {
-    slots_.assign(std::bit_ceil(2 * count), freeSlot);
-    taken_ = 0;
-    for (std::size_t place = 0; place < order_.size(); ++place) {
-        if (order_[place]) insert(place);
-    }
-}
-
 void VectorList::closeGaps() {
     std::erase(order_, nullptr);
     gaps_ = 0;
-    rehash(order_.size());
+    places_.clear();
+    places_.reserve(order_.size());
+    for (std::size_t place = 0; place < order_.size(); ++place) {
+        places_.insert({hashOf(order_[place]->name), static_cast<std::uint32_t>(place + 1)});
+    }
 }
 
 VectorRef Plot::scale() const {

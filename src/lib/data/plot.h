@@ -14,13 +14,14 @@
 #include "shell/keywords.h"
 #include "shell/value.h"
 #include "shell/words.h"
+#include "util/hash_slots.h"
 #include "util/text.h"
 
 namespace zarel {
 
 // The permanent vectors of a plot, newest first. Adding, finding and removing one take constant time, amortised. They
 // lie in the order of their adding; a removed one leaves a gap, and the list closes its gaps when they are half of it.
-// A table of their places, open and at most half full, finds them by the lower case of their names.
+// A hash table of their places finds them by the lower case of their names.
 class VectorList {
 public:
     // Walks the vectors from the newest to the oldest, over the gaps.
@@ -80,21 +81,20 @@ public:
     void remove(const Vector& vector);
 
 private:
-    // A slot holds a place in `order_` plus one; a free slot ends a search, a vacated one does not.
-    using Slot = std::uint32_t;
-    static constexpr Slot freeSlot = 0;
-    static constexpr Slot vacatedSlot = ~Slot{0};
+    struct Slot {
+        std::uint32_t hash_ = 0;   // of the lower-case name
+        std::uint32_t place_ = 0;  // in `order_`, plus one; 0 is an empty slot
 
-    std::size_t homeOf(std::string_view name) const;
-    std::size_t after(std::size_t slot) const { return (slot + 1) & (slots_.size() - 1); }
-    void insert(std::size_t place);
-    void rehash(std::size_t count);  // for that many vectors
+        bool empty() const { return place_ == 0; }
+        std::uint32_t hash() const { return hash_; }
+    };
+
+    static std::uint32_t hashOf(std::string_view name);
     void closeGaps();
 
     std::vector<VectorRef> order_;  // the oldest first; never ends in a gap
     std::size_t gaps_ = 0;
-    std::vector<Slot> slots_;  // empty, or a power of two of them
-    std::size_t taken_ = 0;    // slots that are not free
+    HashSlots<Slot> places_;
 };
 
 struct Plot {
