@@ -44,7 +44,8 @@ private:
     unsigned size_ = 0;
 };
 
-// Where the texts of many lines are put side by side. A block lives for as long as a text in it is used.
+// Where the texts of many lines are put side by side. A block lives for as long as a text in it is used, not for as
+// long as the pool, because the lines of a deck outlive the pass that read or made them.
 class DeckTextPool {
 public:
     DeckText add(std::string_view text);

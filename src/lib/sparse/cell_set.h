@@ -2,6 +2,7 @@
 //
 // It is a hash table with open addressing. A slot holds only a number, which keeps the table of a large circuit within
 // the processor's caches. The table can be given up while no cell is looked up; the next look-up builds it again.
+// Unlike HashSlots it keeps no hash in a slot, since comparing two cells costs no more than comparing two hashes.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "sparse/order.h"
+#include "util/hash_slots.h"
 
 namespace zarel::sparse {
 
@@ -42,9 +44,8 @@ public:
 
 private:
     std::size_t homeOf(Cell cell) const {
-        constexpr std::uint64_t goldenRatio = 0x9e3779b97f4a7c15;  // of 2^64
-        const std::uint64_t hash = (std::uint64_t(cell.row) << 32 | std::uint32_t(cell.column)) * goldenRatio;
-        return (hash ^ hash >> 32) * goldenRatio >> (64 - bits_);
+        const std::uint64_t hash = (std::uint64_t(cell.row) << 32 | std::uint32_t(cell.column)) * goldenRatio64;
+        return (hash ^ hash >> 32) * goldenRatio64 >> (64 - bits_);
     }
 
     std::size_t after(std::size_t slot) const { return (slot + 1) & (slots_.size() - 1); }

@@ -122,6 +122,9 @@ private:
     std::size_t count_ = 0;
 };
 
+// 2^64 divided by the golden ratio. Multiplied by it, keys that differ only in their low bits spread over all the bits.
+inline constexpr std::uint64_t goldenRatio64 = 0x9e3779b97f4a7c15;
+
 // The 32 bits of a hash table's hash for a text.
 inline std::uint32_t textHash(std::string_view text) {
     const std::uint64_t hash = std::hash<std::string_view>{}(text);
@@ -130,11 +133,11 @@ inline std::uint32_t textHash(std::string_view text) {
 
 // The same for an address, whose low bits alone would crowd into few slots.
 inline std::uint32_t addressHash(const void* address) {
-    constexpr std::uint64_t golden = 0x9e3779b97f4a7c15;  // 2^64 divided by the golden ratio
-    return static_cast<std::uint32_t>((std::uint64_t{std::hash<const void*>{}(address)} * golden) >> 32);
+    return static_cast<std::uint32_t>((std::uint64_t{std::hash<const void*>{}(address)} * goldenRatio64) >> 32);
 }
 
-// Characters kept for as long as the store lives. A text never moves once it is in.
+// Characters kept for as long as the store lives. A text never moves once it is in. The store owns its blocks alone
+// and frees them together, so a text costs no count of its users, as a deck line's text does.
 class TextStore {
 public:
     TextStore() = default;

@@ -6,7 +6,8 @@
 
 namespace zarel {
 
-// A value of T that is there or not, like an optional, but on the heap. Copies copy the value.
+// A value of T that is there or not, like an optional, but on the heap. Copies copy the value; where copies are many
+// and should share the part until one of them changes it, as deck lines share their notes, a shared pointer serves.
 template <class T>
 class Rare {
 public:
