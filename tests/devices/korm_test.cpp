@@ -449,8 +449,8 @@ TEST(Korm, SharesTheValuesOfOneSize) {
     EXPECT_NE(sizes["m1"], sizes["m3"]);
 }
 
-// An instance keeps the terms of vbs alone from one load to the next. A load that takes them gives, bit for bit, what
-// a load without them gives, and a change of the card drops them.
+// An instance keeps the terms of vbs alone, and the exponential of its diffusion current, from one load to the next. A
+// load that takes them gives, bit for bit, what a load without them gives, and a change of the card drops them.
 TEST(Korm, KeepsTheTermsOfItsBulkOnlyAsLongAsTheyHold) {
     const std::string card = std::string(cardB) + " nb=0.3 mu0b=-5 etab=-0.002";
     TestCircuit circuit(heldDeck({5, card}, 3, 2, -1) + ".op");
@@ -466,13 +466,15 @@ TEST(Korm, KeepsTheTermsOfItsBulkOnlyAsLongAsTheyHold) {
         return all;
     };
     const MosBias sequence[] = {
-        {.vgs = 3, .vds = 2, .vbs = -1},   {.vgs = 0.2, .vds = 3, .vbs = -1}, {.vgs = 1, .vds = 0.1, .vbs = 0.3},
-        {.vgs = 0, .vds = 4, .vbs = 0.3},  {.vgs = 2, .vds = 1, .vbs = -1},   {.vgs = 2, .vds = 1, .vbs = 0},
-        {.vgs = 2, .vds = 1, .vbs = -0.0}, {.vgs = 0.6, .vds = 5, .vbs = 0},
+        {.vgs = 3, .vds = 2, .vbs = -1},   {.vgs = 0.2, .vds = 3, .vbs = -1},  {.vgs = 0.1, .vds = 3, .vbs = -1},
+        {.vgs = 0.1, .vds = 3, .vbs = -1}, {.vgs = 1, .vds = 0.1, .vbs = 0.3}, {.vgs = 0, .vds = 4, .vbs = 0.3},
+        {.vgs = 2, .vds = 1, .vbs = -1},   {.vgs = 2, .vds = 1, .vbs = 0},     {.vgs = 2, .vds = 1, .vbs = -0.0},
+        {.vgs = 0.6, .vds = 5, .vbs = 0},
     };
     for (const MosBias& bias : sequence) {
         const KormChannel<Taylor1> kept = channelAt(modelOf(device), device, bias, true);
         device.bulkTerms = {};
+        device.weakExp = {};
         EXPECT_EQ(bits(kept), bits(channelAt(modelOf(device), device, bias, true)))
             << "vgs " << bias.vgs << " vds " << bias.vds << " vbs " << bias.vbs;
     }

@@ -3,6 +3,7 @@
 // size share their size-dependent values.
 #pragma once
 
+#include <limits>
 #include <unordered_map>
 
 #include "devices/common/korm/korm_device.h"
@@ -75,11 +76,19 @@ struct Korm2BulkTerms {
     Taylor1 nAtZeroDrain;    // the subthreshold slope without its part from the drain
 };
 
+// An exponential kept with its argument from the last load. Below the threshold, the exponent of a transistor that is
+// off mostly stays the same from one load to the next.
+struct KeptExp {
+    double argument = std::numeric_limits<double>::quiet_NaN();
+    double value = 0;
+};
+
 struct Korm2Instance : KormInstance {
     using Model = Korm2Model;
 
     const Korm2Size* size = nullptr;   // the model's
     mutable Korm2BulkTerms bulkTerms;  // of the last load
+    mutable KeptExp weakExp;           // of the diffusion current
 };
 
 // The triples in the order of their ids.

@@ -36,6 +36,12 @@ Number expHeldAt(const Number& x, double bound, double expOfBound) {
     return TAYchain(x, {expOfBound, expOfBound, expOfBound, expOfBound});
 }
 
+// exp(x), which `kept` may hold already.
+Number expKeptIn(KeptExp& kept, const Number& x) {
+    if (x.value != kept.argument) kept = {x.value, std::exp(x.value)};
+    return TAYchain(x, {kept.value, kept.value, kept.value, kept.value});
+}
+
 Korm2Size makeSize(const Korm2Model& model, const EffectiveSize& size) {
     Korm2Size s;
     foldTriples(korm2Triples, model, s, size.leff * 1e6, size.weff * 1e6);
@@ -93,8 +99,8 @@ struct WeakInversion {
 
 // Below `vglow` the drive is that of diffusion; up to `vghigh` a cubic in the overdrive joins it to the overdrive
 // itself, with the same value and slope at both ends.
-WeakInversion weakInversion(const Korm2Model& model, const Korm2Size& s, const Number& vgt, const Number& a,
-                            const Number& nAtZeroDrain, const Number& vbs, const Number& vds) {
+WeakInversion weakInversion(const Korm2Model& model, const Korm2Size& s, KeptExp& keptExp, const Number& vgt,
+                            const Number& a, const Number& nAtZeroDrain, const Number& vbs, const Number& vds) {
     const double vt = model.vtherm;
     WeakInversion weak;
     const Number vo = s.vof0 + s.vofb * vbs + s.vofd * vds;
@@ -111,7 +117,7 @@ WeakInversion weakInversion(const Korm2Model& model, const Korm2Size& s, const N
     if (weak.subthreshold) {
         Number exponent = vgt * tq;
         holdAbove(exponent, -largestExponent);
-        weak.e0 = TAYexp(0.5 * vo + exponent);
+        weak.e0 = expKeptIn(keptExp, 0.5 * vo + exponent);
         weak.vge = TAYsqrt(2 * a * m1) * vt * weak.e0;
         return weak;
     }
@@ -231,11 +237,11 @@ Number mobility(const Korm2Model& model, const Korm2Size& s, const Bias& v, cons
 
 // In weak inversion by diffusion, in strong inversion by drift. In strong inversion the gate drive is the overdrive,
 // and `overdriveVsat` keeps the saturation voltage at it, before its floor, for the charges.
-void addCurrent(KormChannel<Number>& channel, const Korm2Model& model, const Korm2Size& s, const Bias& v,
-                std::optional<Number>& overdriveVsat) {
+void addCurrent(KormChannel<Number>& channel, const Korm2Model& model, const Korm2Size& s, KeptExp& keptExp,
+                const Bias& v, std::optional<Number>& overdriveVsat) {
     const bool strong = v.vgt >= s.vghigh || s.n0 == 0;
-    const WeakInversion weak =
-        strong ? WeakInversion{.vge = v.vgt} : weakInversion(model, s, v.vgt, v.a, v.nAtZeroDrain, v.vbs, v.vds);
+    const WeakInversion weak = strong ? WeakInversion{.vge = v.vgt}
+                                      : weakInversion(model, s, keptExp, v.vgt, v.a, v.nAtZeroDrain, v.vbs, v.vds);
     const Number& vge = weak.vge;
     if (vge > 0) {
         Saturation sat = saturationAt(s, vge, v.a, v.u1, v.vbs);
@@ -312,7 +318,7 @@ void addCharges(KormChannel<Number>& channel, const Korm2Size& s, const Bias& v,
     const Bias v(model, s, device.bulkTerms, forward);
     KormChannel<Taylor1> channel{.von = v.vth.value};
     std::optional<Number> overdriveVsat;
-    addCurrent(channel, model, s, v, overdriveVsat);
+    addCurrent(channel, model, s, device.weakExp, v, overdriveVsat);
     if (withCharges) addCharges(channel, s, v, overdriveVsat);
     return channel;
 }
