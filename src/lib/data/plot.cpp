@@ -49,8 +49,8 @@ VectorRef VectorList::find(std::string_view name) const {
     const std::uint32_t hash = hashOf(name);
     std::uint32_t newest = 0;  // the place plus one of the newest namesake
     places_.forEachInRun(hash, [&](const Slot& slot) {
-        if (slot.hash_ == hash && slot.place_ > newest && txt_ciequal(order_[slot.place_ - 1]->name, name)) {
-            newest = slot.place_;
+        if (slot.hashed == hash && slot.number > newest && txt_ciequal(order_[slot.number - 1]->name, name)) {
+            newest = slot.number;
         }
     });
     return newest ? order_[newest - 1] : nullptr;
@@ -69,9 +69,9 @@ void VectorList::add(VectorRef vector) {
 
 void VectorList::remove(const Vector& vector) {
     const Slot* slot =
-        places_.find(hashOf(vector.name), [&](const Slot& s) { return order_[s.place_ - 1].get() == &vector; });
+        places_.find(hashOf(vector.name), [&](const Slot& s) { return order_[s.number - 1].get() == &vector; });
     if (!slot) return;
-    order_[slot->place_ - 1] = nullptr;
+    order_[slot->number - 1] = nullptr;
     places_.erase(slot);
     ++gaps_;
     while (!order_.empty() && !order_.back()) {

@@ -81,13 +81,7 @@ public:
     void remove(const Vector& vector);
 
 private:
-    struct Slot {
-        std::uint32_t hash_ = 0;   // of the lower-case name
-        std::uint32_t place_ = 0;  // in `order_`, plus one; 0 is an empty slot
-
-        bool empty() const { return place_ == 0; }
-        std::uint32_t hash() const { return hash_; }
-    };
+    using Slot = NumberSlot;  // by the place in `order_`, hashed by the lower case of the name
 
     static std::uint32_t hashOf(std::string_view name);
     void closeGaps();

@@ -122,6 +122,15 @@ private:
     std::size_t count_ = 0;
 };
 
+// The slot of a record that lies in an array of the caller's, by its place there.
+struct NumberSlot {
+    std::uint32_t hashed = 0;  // the hash of the record's key
+    std::uint32_t number = 0;  // the record's place, counted from 1; 0 is an empty slot
+
+    bool empty() const { return number == 0; }
+    std::uint32_t hash() const { return hashed; }
+};
+
 // 2^64 divided by the golden ratio. Multiplied by it, keys that differ only in their low bits spread over all the bits.
 inline constexpr std::uint64_t goldenRatio64 = 0x9e3779b97f4a7c15;
 
@@ -208,29 +217,23 @@ public:
     // The entry must be this table's. Its place is given to the next new text; its characters stay in the store.
     void erase(const Entry& entry) {
         const Slot* slot =
-            index_.find(textHash(entry.text), [&](const Slot& s) { return &entries_[s.number_ - 1] == &entry; });
+            index_.find(textHash(entry.text), [&](const Slot& s) { return &entries_[s.number - 1] == &entry; });
         if (!slot) return;
-        const std::uint32_t number = slot->number_;
+        const std::uint32_t number = slot->number;
         index_.erase(slot);
         entries_[number - 1] = {};
         unused_.push_back(number);
     }
 
 private:
-    struct Slot {
-        std::uint32_t hash_ = 0;
-        std::uint32_t number_ = 0;  // counted from 1 in entries_; 0 is an empty slot
-
-        bool empty() const { return number_ == 0; }
-        std::uint32_t hash() const { return hash_; }
-    };
+    using Slot = NumberSlot;  // by the place in entries_
 
     template <class Table>
     static auto findIn(Table& table, std::string_view text) -> decltype(&table.entries_[0]) {
         const std::uint32_t hash = textHash(text);
         const Slot* slot = table.index_.find(
-            hash, [&](const Slot& s) { return s.hash_ == hash && table.entries_[s.number_ - 1].text == text; });
-        return slot ? &table.entries_[slot->number_ - 1] : nullptr;
+            hash, [&](const Slot& s) { return s.hashed == hash && table.entries_[s.number - 1].text == text; });
+        return slot ? &table.entries_[slot->number - 1] : nullptr;
     }
 
     TextStore texts_;
