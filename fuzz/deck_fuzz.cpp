@@ -51,7 +51,8 @@ void runDeck(std::string text) {
     Deck lines = inp_readdeck(stream.get(), std::vector<std::string>{"."}).deck;
     if (lines.empty()) return;
     lines.erase(lines.begin());
-    for (DeckLine& line : lines) inp_foldcase(line.text);
+    DeckTextPool foldedTexts;
+    for (DeckLine& line : lines) inp_foldcase(line.text, foldedTexts);
     std::optional<Deck> expanded = sub_expanddeck(std::move(lines));
     if (!expanded || expanded->size() > mostExpandedLines) return;
 

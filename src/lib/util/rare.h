@@ -25,7 +25,7 @@ public:
     explicit operator bool() const { return value_ != nullptr; }
 
     // The value, or a default one while there is none.
-    const T& operator*() const { return value_ ? *value_ : none; }
+    const T& operator*() const { return value_ ? *value_ : none(); }
     const T* operator->() const { return &**this; }
 
     // The value for writing, made when there is none.
@@ -35,7 +35,10 @@ public:
     }
 
 private:
-    static constinit inline const T none{};  // made before any code runs
+    static const T& none() {
+        static const T value{};
+        return value;
+    }
 
     std::unique_ptr<T> value_;
 };
