@@ -1,0 +1,258 @@
+#include "support/logic_decks.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "util/format.h"
+
+namespace zarel::test {
+namespace {
+
+// The gates, with their transistor counts. Series stacks are widened so that each gate drives about as strongly as the
+// inverter; the p-channel devices are twice as wide as the n-channel ones for their lower mobility.
+constexpr const char* gateCards =
+    ".subckt inv a y vdd\n"
+    "mp y a vdd vdd pm w=4u l=1u\n"
+    "mn y a 0 0 nm w=2u l=1u\n"
+    ".ends\n"
+    ".subckt nand2 a b y vdd\n"
+    "mp1 y a vdd vdd pm w=4u l=1u\n"
+    "mp2 y b vdd vdd pm w=4u l=1u\n"
+    "mn1 y a m 0 nm w=4u l=1u\n"
+    "mn2 m b 0 0 nm w=4u l=1u\n"
+    ".ends\n"
+    ".subckt nor2 a b y vdd\n"
+    "mp1 m a vdd vdd pm w=8u l=1u\n"
+    "mp2 y b m vdd pm w=8u l=1u\n"
+    "mn1 y a 0 0 nm w=2u l=1u\n"
+    "mn2 y b 0 0 nm w=2u l=1u\n"
+    ".ends\n"
+    // A mirror adder: the inverted carry cb = not(ab + c(a + b)) and the inverted sum sb = not(abc + cb(a + b + c)),
+    // each with a pull-up of the same shape as its pull-down, then an inverter on each.
+    ".subckt fa a b c s co vdd\n"
+    "mn1 cb a n1 0 nm w=4u l=1u\n"
+    "mn2 n1 b 0 0 nm w=4u l=1u\n"
+    "mn3 cb c n2 0 nm w=4u l=1u\n"
+    "mn4 n2 a 0 0 nm w=4u l=1u\n"
+    "mn5 n2 b 0 0 nm w=4u l=1u\n"
+    "mp1 cb a p1 vdd pm w=8u l=1u\n"
+    "mp2 p1 b vdd vdd pm w=8u l=1u\n"
+    "mp3 cb c p2 vdd pm w=8u l=1u\n"
+    "mp4 p2 a vdd vdd pm w=8u l=1u\n"
+    "mp5 p2 b vdd vdd pm w=8u l=1u\n"
+    "mn6 sb a n3 0 nm w=6u l=1u\n"
+    "mn7 n3 b n4 0 nm w=6u l=1u\n"
+    "mn8 n4 c 0 0 nm w=6u l=1u\n"
+    "mn9 sb cb n5 0 nm w=4u l=1u\n"
+    "mn10 n5 a 0 0 nm w=4u l=1u\n"
+    "mn11 n5 b 0 0 nm w=4u l=1u\n"
+    "mn12 n5 c 0 0 nm w=4u l=1u\n"
+    "mp6 sb a p3 vdd pm w=12u l=1u\n"
+    "mp7 p3 b p4 vdd pm w=12u l=1u\n"
+    "mp8 p4 c vdd vdd pm w=12u l=1u\n"
+    "mp9 sb cb p5 vdd pm w=8u l=1u\n"
+    "mp10 p5 a vdd vdd pm w=8u l=1u\n"
+    "mp11 p5 b vdd vdd pm w=8u l=1u\n"
+    "mp12 p5 c vdd vdd pm w=8u l=1u\n"
+    "xs sb s vdd inv\n"
+    "xc cb co vdd inv\n"
+    ".ends\n";
+
+constexpr int inverterTransistors = 2;
+constexpr int gate2Transistors = 4;  // NAND or NOR
+constexpr int adderTransistors = 28;
+
+// The time that one gate takes to switch its fan-out, with a margin, s.
+constexpr double gateDelay = 0.5e-9;
+constexpr double inputRise = 1e-9;
+
+// A deck under construction: its element lines, then the parts every deck ends with.
+struct Builder {
+    const LogicStyle& style;
+    LogicDeck deck;
+    int gateLevels = 0;  // on the deepest path
+    int elements = 0;
+
+    Builder(const LogicStyle& style, const std::string& title) : style(style) {
+        deck.vdd = style.vdd;
+        deck.text = title + "\n" + gateCards + txt_format("vdd vdd 0 %g\n", style.vdd);
+    }
+
+    void input(const std::string& node, bool bit) {
+        deck.text += bit ? txt_format("v%s %s 0 dc 0 pwl(0 0 %g %g)\n", node, node, inputRise, style.vdd)
+                         : txt_format("v%s %s 0 dc 0\n", node, node);
+    }
+
+    void gate(const char* kind, const std::string& nodes, int transistors) {
+        deck.text += txt_format("x%d %s vdd %s\n", ++elements, nodes, kind);
+        deck.transistors += transistors;
+    }
+    void inverter(const std::string& a, const std::string& y) { gate("inv", a + " " + y, inverterTransistors); }
+    void nand(const std::string& a, const std::string& b, const std::string& y) {
+        gate("nand2", a + " " + b + " " + y, gate2Transistors);
+    }
+    void nor(const std::string& a, const std::string& b, const std::string& y) {
+        gate("nor2", a + " " + b + " " + y, gate2Transistors);
+    }
+    void fullAdder(const std::string& a, const std::string& b, const std::string& c, const std::string& s,
+                   const std::string& co) {
+        gate("fa", a + " " + b + " " + c + " " + s + " " + co, adderTransistors);
+    }
+
+    void output(const std::string& node, bool bit) {
+        deck.outputs.push_back(node);
+        deck.bits.push_back(bit);
+    }
+
+    LogicDeck finish() {
+        deck.text += style.models;
+        if (!style.models.empty() && style.models.back() != '\n') deck.text += '\n';
+        if (style.saveOutputs) {
+            for (const std::string& node : deck.outputs) deck.text += ".save " + node + "\n";
+        }
+        if (!style.options.empty()) deck.text += ".options " + style.options + "\n";
+        const double stop = style.stop > 0 ? style.stop : 2 * inputRise + gateLevels * gateDelay;
+        deck.text += txt_format(".tran %g %g\n.end\n", style.step, stop);
+        return std::move(deck);
+    }
+};
+
+bool bitOf(std::uint64_t word, int bit) {
+    return (word >> bit & 1) != 0;
+}
+
+void checkWidth(int n, std::uint64_t a, std::uint64_t b, int most) {
+    if (n < 1 || n > most || (n < 64 && (a >> n != 0 || b >> n != 0))) {
+        throw std::invalid_argument(txt_format("words %d and %d do not fit in %d bits", a, b, n));
+    }
+}
+
+}  // namespace
+
+LogicDeck multiplierDeck(int n, std::uint64_t a, std::uint64_t b, const LogicStyle& style) {
+    checkWidth(n, a, b, 32);
+    if (n < 2) throw std::invalid_argument("a multiplier has at least 2 bits");
+    Builder deck(style, txt_format("%d by %d array multiplier, %d times %d", n, n, a, b));
+    for (int bit = 0; bit < n; ++bit) {
+        deck.input(txt_format("a%d", bit), bitOf(a, bit));
+        deck.input(txt_format("b%d", bit), bitOf(b, bit));
+        deck.inverter(txt_format("a%d", bit), txt_format("an%d", bit));
+        deck.inverter(txt_format("b%d", bit), txt_format("bn%d", bit));
+    }
+    // The partial products a_j b_i = not(not a_j + not b_i).
+    const auto partial = [](int i, int j) { return i == 0 && j == 0 ? std::string("p0") : txt_format("q%d_%d", i, j); };
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) deck.nor(txt_format("an%d", j), txt_format("bn%d", i), partial(i, j));
+    }
+
+    // Row i adds partial products i to the upper n bits of the sum so far, whose lowest bit is then final.
+    const std::uint64_t product = a * b;
+    std::vector<std::string> upper;
+    for (int j = 1; j < n; ++j) upper.push_back(partial(0, j));
+    upper.emplace_back("0");
+    for (int i = 1; i < n; ++i) {
+        const bool last = i == n - 1;
+        std::vector<std::string> sums;
+        std::string carry = "0";
+        for (int j = 0; j < n; ++j) {
+            const std::string sum = j == 0 ? txt_format("p%d", i)
+                                    : last ? txt_format("p%d", i + j)
+                                           : txt_format("s%d_%d", i, j);
+            const std::string carryOut = last && j == n - 1 ? txt_format("p%d", 2 * n - 1) : txt_format("c%d_%d", i, j);
+            deck.fullAdder(upper[j], partial(i, j), carry, sum, carryOut);
+            sums.push_back(sum);
+            carry = carryOut;
+        }
+        upper.assign(sums.begin() + 1, sums.end());
+        upper.push_back(carry);
+    }
+    deck.gateLevels = 2 + 2 * (3 * n);
+    for (int bit = 0; bit < 2 * n; ++bit) deck.output(txt_format("p%d", bit), bitOf(product, bit));
+    return deck.finish();
+}
+
+LogicDeck adderDeck(int n, std::uint64_t a, std::uint64_t b, const LogicStyle& style) {
+    checkWidth(n, a, b, 63);
+    Builder deck(style, txt_format("%d-bit ripple-carry adder, %d plus %d", n, a, b));
+    std::string carry = "0";
+    for (int bit = 0; bit < n; ++bit) {
+        deck.input(txt_format("a%d", bit), bitOf(a, bit));
+        deck.input(txt_format("b%d", bit), bitOf(b, bit));
+        const std::string carryOut = (bit == n - 1 ? "s" : "c") + std::to_string(bit + 1);
+        deck.fullAdder(txt_format("a%d", bit), txt_format("b%d", bit), carry, txt_format("s%d", bit), carryOut);
+        carry = carryOut;
+    }
+    deck.gateLevels = 2 * n + 2;
+    const std::uint64_t sum = a + b;
+    for (int bit = 0; bit <= n; ++bit) deck.output(txt_format("s%d", bit), bitOf(sum, bit));
+    return deck.finish();
+}
+
+LogicDeck inverterChainDeck(int inverters, const LogicStyle& style) {
+    if (inverters < 1) throw std::invalid_argument("a chain has at least one inverter");
+    Builder deck(style, txt_format("chain of %d inverters", inverters));
+    deck.input("in", true);
+    std::string from = "in";
+    for (int stage = 1; stage <= inverters; ++stage) {
+        const std::string to = stage == inverters ? "y" : txt_format("c%d", stage);
+        deck.inverter(from, to);
+        from = to;
+    }
+    deck.gateLevels = inverters;
+    deck.output("y", inverters % 2 == 0);
+    return deck.finish();
+}
+
+LogicDeck ringOscillatorDeck(int inverters, const LogicStyle& style) {
+    if (inverters < 3 || inverters % 2 == 0) throw std::invalid_argument("a ring has an odd number of stages, from 3");
+    Builder deck(style, txt_format("ring oscillator of %d stages", inverters));
+    deck.input("en", true);
+    deck.nand("en", txt_format("r%d", inverters - 1), "r0");
+    for (int stage = 1; stage < inverters; ++stage)
+        deck.inverter(txt_format("r%d", stage - 1), txt_format("r%d", stage));
+    deck.gateLevels = 2 * inverters;  // long enough for two turns
+    deck.deck.outputs.emplace_back("r0");
+    return deck.finish();
+}
+
+std::string mosfetCards(int level) {
+    // The capacitances.
+    const char* shared = "tox=20n cgso=0.25n cgdo=0.25n cgbo=0.2n cbd=4f cbs=4f pb=0.8";
+    switch (level) {
+        case 1:
+            return txt_format(
+                ".model nm nmos level=1 vto=0.75 kp=70u gamma=0.45 phi=0.7 lambda=0.03 %s\n"
+                ".model pm pmos level=1 vto=-0.85 kp=28u gamma=0.5 phi=0.7 lambda=0.04 %s\n",
+                shared, shared);
+        case 2:
+            return txt_format(
+                ".model nm nmos level=2 vto=0.75 nsub=2e16 uo=550 ucrit=2e4 uexp=0.15 vmax=6e4 neff=1.5 %s\n"
+                ".model pm pmos level=2 vto=-0.85 nsub=2e16 uo=220 ucrit=2e4 uexp=0.15 vmax=4e4 neff=1.5 %s\n",
+                shared, shared);
+        case 3:
+            return txt_format(
+                ".model nm nmos level=3 vto=0.75 nsub=2e16 uo=550 theta=0.06 vmax=1.2e5 eta=0.02 kappa=0.3 %s\n"
+                ".model pm pmos level=3 vto=-0.85 nsub=2e16 uo=220 theta=0.06 vmax=9e4 eta=0.02 kappa=0.3 %s\n",
+                shared, shared);
+        case 6:
+            return txt_format(
+                ".model nm nmos level=6 vto=0.75 kv=2.2 nv=0.9 kc=7e-5 nc=1.25 lambda=0.03 gamma=0.45 %s\n"
+                ".model pm pmos level=6 vto=-0.85 kv=2.4 nv=0.9 kc=3e-5 nc=1.3 lambda=0.04 gamma=0.5 %s\n",
+                shared, shared);
+        default: throw std::invalid_argument(txt_format("no test cards of MOSFET level %d", level));
+    }
+}
+
+std::string wrongBits(const LogicDeck& deck, const std::function<double(const std::string& node)>& finalVoltage) {
+    std::string wrong;
+    for (std::size_t output = 0; output < deck.bits.size(); ++output) {
+        const double v = finalVoltage(deck.outputs[output]);
+        const double rail = deck.bits[output] ? deck.vdd : 0;
+        if (std::abs(v - rail) <= 0.1 * deck.vdd) continue;
+        if (!wrong.empty()) wrong += "; ";
+        wrong += txt_format("%s = %.3g V (%d expected)", deck.outputs[output], v, deck.bits[output] ? 1 : 0);
+    }
+    return wrong;
+}
+
+}  // namespace zarel::test
