@@ -264,6 +264,36 @@ TEST(UniformRcLine, AddsUpToTheWholeLine) {
     }
 }
 
+// A line of no lumps joins nothing, whether it is built so or rebuilt so: its far end sees only the load.
+TEST(UniformRcLine, OfNoLumpsLeavesItsEndsApart) {
+    constexpr std::string_view load = "rl b 0 1k\n";
+    constexpr std::string_view analysis = ".ac lin 1 1 1";
+    const auto expectApart = [&](const DeckResult& result) {
+        ASSERT_TRUE(ranCleanly(result));
+        EXPECT_EQ(result.complexValue("v(b)"), Complex(0));
+        EXPECT_EQ(result.complexValue("i(vs)"), Complex(0));
+    };
+    for (const std::string_view model : {"", "isperl=1e-20"}) {
+        for (const double lumps : {0.0, 0.5, -2.0}) {
+            TestCircuit circuit(ladder(txt_format("n=%g", lumps), model) + std::string(load));
+            expectApart(circuit.run(analysis));
+            expectApart(circuit.run(".op"));
+            EXPECT_EQ(circuit.ask("u1", "n"), std::trunc(lumps));
+        }
+
+        TestCircuit circuit(ladder("", model) + std::string(load));
+        for (const double lumps : {3.0, 0.0, 3.0}) {
+            circuit.set("u1", "n", lumps);
+            const DeckResult result = circuit.run(analysis);
+            if (lumps == 0) {
+                expectApart(result);
+            } else {
+                EXPECT_TRUE(isNear(result, result.complexValue("v(b)"), 0.5, {0, 1e-5}));
+            }
+        }
+    }
+}
+
 TEST(UniformRcLine, IsRebuiltFromItsPresentValuesForEveryRun) {
     constexpr std::string_view analysis = ".ac lin 1 100k 100k";
     for (const std::string_view model : {"", "isperl=1e-20 rsperl=1m"}) {
