@@ -12,6 +12,7 @@
 #include "fuzz/scratch.h"
 #include "shell/lexer.h"
 #include "shell/substitution.h"
+#include "util/text.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     zarel::fuzz::enterScratchFolder();
@@ -40,12 +41,34 @@ bool asksForTooManyWords(std::string_view line) {
     return words > mostWords;
 }
 
+// `vector(n)` and `unitvec(n)` rightly make n elements, up to 2^31 - 1 of them, which a short line can ask for and no
+// memory holds. The target leaves out a line that calls either with anything but a whole number below this, written
+// out in digits; it looks at the words as the parser gets them, whatever their case.
+constexpr std::size_t mostDigits = 4;
+
+bool asksForTooLongVector(const zarel::WordChain& words) {
+    std::string text;
+    for (const std::string& word : words) text += zarel::txt_tolower(word) + ' ';
+    for (const std::string_view name : {"vector", "unitvec"}) {
+        for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+            const std::size_t open = at + name.size();
+            const std::size_t close = text.find_first_not_of("0123456789", open + 1);
+            const std::size_t digits = close - open - 1;
+            if (text[open] != '(' || close == std::string::npos || text[close] != ')' || digits == 0 ||
+                digits > mostDigits) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace zarel;
     const std::string line(reinterpret_cast<const char*>(data), size);
     if (asksForTooManyWords(line)) return 0;
-    const MarkedWords words = cp_globwords(cp_backquotesubst(cp_dollarsubst(lexGivenLine(line))));
-    if (!words.empty()) ft_evaluatelist(wlist_unmark(words));
+    const WordChain words = wlist_unmark(cp_globwords(cp_backquotesubst(cp_dollarsubst(lexGivenLine(line)))));
+    if (!words.empty() && !asksForTooLongVector(words)) ft_evaluatelist(words);
     vec_gc();
     return 0;
 }
