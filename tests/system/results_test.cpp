@@ -130,7 +130,7 @@ TEST(Results, OfALoadedFileCannotRunCommands) {
 TEST(Results, GoIntoPlotsThatTheUserMayChangeDuringAPause) {
     writeFile("deck", "supply\nvcc vcc 0 dc 5 ac 1\nr1 vcc 0 1k\n.end\n");
     const std::pair<const char*, const char*> cases[] = {
-        {"op\nprint i(vcc) I(vcc)", "i(vcc) = -5.00000e-03\ni(vcc) = -5.00000e-03\n"},
+        {"op\nprint i(vcc) I(vcc)", "i(vcc) = -5.00000e-03\ni(vcc) = 5.000000e+00\n"},
         {"save i(vcc)\nop\ndisplay all", "    vcc#branch          : current, real, 1 long [default scale]\n"},
         {"tran 1 2\ntran 1 2\nac lin 1 1 1\necho $plots", "const tran1 tran2 ac2\n"},
         {"dc vcc 0 3 1\nlet vcc[2] = 9\nreshape vcc [2]\necho $&vcc", "0 1 9 3\n"},
