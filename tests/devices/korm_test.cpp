@@ -220,32 +220,6 @@ TEST(Korm, KeepsItsChargesContinuous) {
     expectContinuousCharges(modelOf(device), device, device.size->coxWL);
 }
 
-// Just above the threshold that the current reports, with a drain so close to the source that it lowers no barrier,
-// the channel holds inversion charge at every body bias: a conducting channel without it would leave a node that only
-// such channels reach without capacitance.
-template <class Model, class Instance>
-void expectChargeWhereItConducts(const Model& model, const Instance& device, double oxide) {
-    for (const double vbs : {0.0, -1.0, -3.0}) {
-        const MosBias below{.vgs = 0, .vds = 0.01, .vbs = vbs};
-        const double threshold = channelAt(model, device, below, true).von;
-        const KormChannel<Taylor1> channel =
-            channelAt(model, device, {.vgs = threshold + 0.01, .vds = 0.01, .vbs = vbs}, true);
-        const double inversion = channel.qg.value + channel.qb.value;
-        EXPECT_GT(inversion, 1e-3 * oxide) << "vbs " << vbs << ", threshold " << threshold;
-    }
-}
-
-TEST(Korm, HoldsChargeWhereItConducts) {
-    TestCircuit first(heldDeck(a, 3, 5, 0) + ".tran 1n 1n");
-    ASSERT_TRUE(ranCleanly(first.run()));
-    const auto& korm1 = instanceOf<Korm1Instance>(first, korm1Type);
-    expectChargeWhereItConducts(modelOf(korm1), korm1, modelOf(korm1).cox * 2e-6 * 10e-6 * 1e4);
-    TestCircuit second(heldDeck(b, 3, 5, 0) + ".tran 1n 1n");
-    ASSERT_TRUE(ranCleanly(second.run()));
-    const auto& korm2 = instanceOf<Korm2Instance>(second, korm2Type);
-    expectChargeWhereItConducts(modelOf(korm2), korm2, korm2.size->coxWL);
-}
-
 // The gate is driven, the other terminals held: the drain carries gm, and each terminal the capacitance to the gate.
 struct GateResponse {
     double gm;

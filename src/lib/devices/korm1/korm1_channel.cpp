@@ -54,33 +54,27 @@ ErrorCode updateInstance(const Korm1Model& model, Korm1Instance& device) {
 
 namespace {
 
-// The charges come from a threshold vth0 = vfb' + phi + k1 sqrt(vp) and the body factor a, where the flat band
-// vfb' = vfb - k2 vp carries the second body term of the current's threshold:
+// The charges come from a threshold vth0 without the drain's and the second body term, and the body factor a:
 //
-//     accumulation   vgs - vbs < vfb'     qg = cwl (vgs - vbs - vfb')
-//     depletion      vgs < vth0           qg = cwl k1 (sqrt(k1^2 + 4 (vgs - vbs - vfb')) - k1) / 2
+//     accumulation   vgs - vbs < vfb      qg = cwl (vgs - vbs - vfb)
+//     depletion      vgs < vth0           qg = cwl k1 (sqrt(k1^2 + 4 (vgs - vbs - vfb)) - k1) / 2
 //     linear         vds < vov0 / a       the integrals of the charge density along the channel
 //     saturation                          the same at vds = vov0 / a
 //
 // with qb = -qg outside the inversion regions. In the linear region ent = vov0 - a vds / 2, kept above 1e-8. vbs here
 // is the body bias of the threshold, min(vbs, 0): with the bulk's own in the depletion charge, the gate and bulk
 // charges would jump at vgs = vth0 whenever the bulk is forward-biased, as the drain end of a reversed device often is.
-//
-// So a channel holds charge wherever the current's threshold has it conduct, but for the drain's lowering of the
-// barrier, et vds, which stays out: in saturation it would make the drain charge grow with vds, a negative capacitance
-// on the drain.
 template <class Number>
 void addCharges(KormChannel<Number>& channel, const Korm1Model& model, const Korm1Instance& device,
-                const ChannelVoltages<Number>& v, const Number& bodyBias, const Number& flatBand, const Number& sq,
-                const Number& a) {
+                const ChannelVoltages<Number>& v, const Number& bodyBias, const Number& sq, const Number& a) {
     const Korm1Sized& s = device.sized;
     const Number& vgs = v.vgs;
     const Number& vds = v.vds;
     const double cwl = model.leff(device.l) * model.cox * model.weff(device.w) * 1e4;
     const double ph = std::max(s.phi, kormLeastPotential);
-    const Number vth0 = flatBand + ph + s.k1 * sq;
+    const Number vth0 = s.vfb + ph + s.k1 * sq;
     const Number vov0 = vgs - vth0;
-    const Number vgbf = vgs - bodyBias - flatBand;
+    const Number vgbf = vgs - bodyBias - s.vfb;
     if (vgbf < 0) {
         channel.qg = cwl * vgbf;
         channel.qb = -channel.qg;
@@ -101,8 +95,8 @@ void addCharges(KormChannel<Number>& channel, const Korm1Model& model, const Kor
         const Number ent = entFloored ? Number(leastEnt) : e2;
         const Number q5 = entFloored ? Number(2) : a1 / ent;
         const Number q7 = q5 / 12;
-        channel.qg = cwl * (vgs - flatBand - ph - 0.5 * vds + vds * q7);
-        channel.qb = cwl * (-vth0 + flatBand + ph + 0.5 * a3 - a3 * q7);
+        channel.qg = cwl * (vgs - s.vfb - ph - 0.5 * vds + vds * q7);
+        channel.qb = cwl * (-vth0 + s.vfb + ph + 0.5 * a3 - a3 * q7);
         if (model.zeroChargeToDrain()) {
             channel.qd = -cwl * (0.5 * vov0 - 0.75 * a1 + 0.125 * a1 * q5);
         } else {
@@ -114,8 +108,8 @@ void addCharges(KormChannel<Number>& channel, const Korm1Model& model, const Kor
     }
 
     const Number s3 = 1 / (3 * a);
-    channel.qg = cwl * (vgs - flatBand - ph - vov0 * s3);
-    channel.qb = cwl * (flatBand + ph - vth0 + (1 - a) * vov0 * s3);
+    channel.qg = cwl * (vgs - s.vfb - ph - vov0 * s3);
+    channel.qb = cwl * (s.vfb + ph - vth0 + (1 - a) * vov0 * s3);
     if (!model.zeroChargeToDrain()) channel.qd = -(4.0 / 15) * cwl * vov0;
 }
 
@@ -188,7 +182,7 @@ KormChannel<Number> korm1Channel(const Korm1Model& model, const Korm1Instance& d
             (6.04965 / 4.5) * (exponent < largestExponent ? TAYexp(exponent) : Number(std::exp(largestExponent)));
         channel.ids += (1 - TAYexp(-vds / vt)) * lim * growth / (1 + growth);
     }
-    if (withCharges) addCharges(channel, model, device, v, bodyBias, s.vfb - s.k2 * vp, sq, a);
+    if (withCharges) addCharges(channel, model, device, v, bodyBias, sq, a);
     return channel;
 }
 
