@@ -76,7 +76,7 @@ std::string_view nameOf(const ExprNode& node);
 bool truncatesExponent(double exponent);
 
 // The result of an operator or a call. Iteration starts from zeros and may stray anywhere, so the routines extend their
-// domains where they can; the guard stands in for a 0 that would give no result.
+// domains where they can; the guard moves every divisor away from zero and keeps ln, log and atanh off their poles.
 double applyNode(const ExprNode& node, double left, double right, double guard);
 
 ExprId addNode(ExprNodes& nodes, const ExprNode& node);
