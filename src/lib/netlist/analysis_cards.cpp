@@ -90,8 +90,9 @@ void JobReader::real(std::string_view keyword) {
 
 void JobReader::integer(std::string_view keyword, std::optional<double> fallback) {
     std::optional<double> number = nl_parse_number(card.cursor);
-    if (!number && !fallback) return setMissing(keyword, 0);
-    const std::optional<int> whole = truncatedToInt(number.value_or(*fallback));
+    if (!number) number = fallback;
+    if (!number) return setMissing(keyword, 0);
+    const std::optional<int> whole = truncatedToInt(*number);
     if (!whole) return fault(BadValue);
     set(keyword, *whole);
 }
