@@ -8,17 +8,24 @@ namespace {
 
 constexpr double fourKT = 4 * boltzmann * referenceTemp;
 
-TEST(Noise, IsReferredToTheInputWhateverTheAcValues) {
+// The input-referred density is the output's divided by the squared gain that the circuit's own AC sources give
+// the output: it scales with the input's AC magnitude, and every other AC source moves it too. Each source of the
+// divider sees 500 ohm, so the output density is 4kT 500 and the output's AC value is 0.5 v1 + 500 i1.
+TEST(Noise, IsReferredToTheInputByTheGainOfTheAcSources) {
     const std::string resistors = "r1 1 2 1k\nr2 2 0 1k\n";
     const struct {
         const char* rest;
         double output;
         double input;
     } cases[] = {
-        {"v1 1 0 ac 1\n.noise v(2) v1", fourKT * 500, fourKT * 2000},
-        {"v1 1 0 ac 2 45\n.noise v(2) v1", fourKT * 500, fourKT * 2000},
-        {"v1 1 0 ac 1\ni1 0 2 ac 1\n.noise v(1,2) v1", fourKT * 500, fourKT * 2000},
-        {"v1 1 0 ac 1\ni1 0 2 ac 1\n.noise v(2) i1", fourKT * 500, fourKT / 500},
+        {"v1 1 0 ac 1\n.noise v(2) v1", fourKT * 500, fourKT * 500 / 0.25},
+        {"v1 1 0 dc 0 ac 2\n.noise v(2) v1", fourKT * 500, fourKT * 500},
+        {"v1 1 0 ac 2 45\n.noise v(2) v1", fourKT * 500, fourKT * 500},
+        {"v1 1 0 ac 2\ni1 0 2 ac 1m\n.noise v(2) v1", fourKT * 500, fourKT * 500 / square(1.5)},
+        {"v1 1 0 ac 1\ni1 0 2 ac 1m 90\n.noise v(2) v1", fourKT * 500, fourKT * 500 / 0.5},
+        {"v1 1 0 ac 1\ni1 0 2 ac 1\n.noise v(1,2) v1", fourKT * 500, fourKT * 500 / square(499.5)},
+        {"v1 1 0 ac 1\ni1 0 2 ac 1\n.noise v(2) i1", fourKT * 500, fourKT * 500 / square(500.5)},
+        {"v1 1 0 ac 1\ni1 2 0 ac 1m\n.noise v(2) v1", fourKT * 500, fourKT * 500 * 1e20},
         {"v1 1 0 ac 1\n.noise v(2,2) v1", 0, 0},
     };
     for (const auto& [rest, output, input] : cases) {

@@ -41,6 +41,18 @@ testing::AssertionResult sameRoots(const DeckResult& result, std::vector<Complex
     return testing::AssertionSuccess();
 }
 
+// A search says that it gives up only once 200 trials have found no root, which each count at least.
+testing::AssertionResult givesUpOnlyAtTheTrialLimit(const DeckResult& result) {
+    constexpr std::string_view message = "giving up after ";
+    for (std::size_t at = result.messages.find(message); at != std::string::npos;
+         at = result.messages.find(message, at + 1)) {
+        const int trials = std::stoi(result.messages.substr(at + message.size()));
+        if (trials < 200)
+            return testing::AssertionFailure() << "gave up after " << trials << " trials\n" << result.deck;
+    }
+    return testing::AssertionSuccess();
+}
+
 DeckResult runPz(std::string_view circuit, std::string_view card) {
     return runDeck(txt_format(".options reltol=1e-6\n%s\n%s", circuit, card));
 }
@@ -273,6 +285,7 @@ TEST(PoleZero, ReportsOnlyRootsThatExist) {
                 exact.erase(nearest);
             }
             ++searches;
+            EXPECT_TRUE(givesUpOnlyAtTheTrialLimit(result));
             if (exact.empty()) {
                 ++complete;
             } else {
@@ -351,6 +364,7 @@ TEST(PoleZero, FindsNoRootsInRoundingNoise) {
         const Roots roots = rootsOf(result);
         EXPECT_LE(roots.poles.size(), 4u) << result.deck;
         EXPECT_LE(roots.zeros.size(), 3u) << result.deck;
+        EXPECT_TRUE(givesUpOnlyAtTheTrialLimit(result));
         if (roots.poles.size() == 4 && roots.zeros.size() == 3) {
             ++complete;
         } else {

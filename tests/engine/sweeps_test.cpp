@@ -131,12 +131,31 @@ TEST(Ac, CurrentIntoALoneNodeIsSingular) {
     EXPECT_THAT(result.messages, HasSubstr("check nodes lone and lone"));
 }
 
-TEST(Ac, RefusedStopFrequencyLeavesTheStart) {
-    TestCircuit circuit(dividerDeck + ".ac dec 1 10 0");
-    EXPECT_THAT(circuit.result().lineErrors, HasSubstr("Frequency of 0 is invalid"));
-    const AnalysisJob& job = *CKTlookupJob(deckTask(circuit), "AC Analysis");
-    const int start = findParam(typeOf(job).params, "start")->id;
-    EXPECT_EQ(std::get<double>(CKTgetJobParam(circuit.circuit(), job, start).value()), 10);
+// A refused frequency, at either end, makes the sweep start at 1 Hz; the stop keeps what it had.
+TEST(FrequencySweeps, RefusedFrequencyMovesTheStartTo1Hz) {
+    const struct {
+        const char* card;
+        const char* job;
+        double start, stop;
+    } cases[] = {
+        {".ac dec 1 10 0", "AC Analysis", 1, 0},
+        {".ac dec 1 -10 100", "AC Analysis", 1, 100},
+        {".noise v(2) v1 dec 1 10 -1", "Noise Analysis", 1, 0},
+        {".disto dec 1 10 0", "Distortion Analysis", 1, 0},
+        {".ac dec 1 10 100", "AC Analysis", 10, 100},
+    };
+    for (const auto& [card, name, start, stop] : cases) {
+        TestCircuit circuit(dividerDeck + card);
+        const bool refused = start == 1;
+        EXPECT_EQ(circuit.result().lineErrors.find("Frequency of 0 is invalid") != std::string::npos, refused) << card;
+        const AnalysisJob& job = *CKTlookupJob(deckTask(circuit), name);
+        const auto ask = [&](std::string_view keyword) {
+            return std::get<double>(
+                CKTgetJobParam(circuit.circuit(), job, findParam(typeOf(job).params, keyword)->id).value());
+        };
+        EXPECT_EQ(ask("start"), start) << card;
+        EXPECT_EQ(ask("stop"), stop) << card;
+    }
 }
 
 }  // namespace

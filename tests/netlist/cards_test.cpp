@@ -106,6 +106,14 @@ TEST(ElementCards, LineWithoutAllItsNodesLeavesNothing) {
     EXPECT_EQ(circuit.run().plot().names, (std::vector<std::string>{"1", "v1#branch"}));
 }
 
+TEST(ElementCards, IndentedLineIsPassedOverWithoutAWord) {
+    TestCircuit circuit(readText("title\nv1 1 0 1\n r1 1 0 1\n\tr2 1 0 1\nr3 1 0 1\n").deck);
+    EXPECT_EQ(circuit.result().lineErrors, "");
+    EXPECT_EQ(describe(circuit, "r1"), "none");
+    EXPECT_EQ(describe(circuit, "r2"), "none");
+    EXPECT_EQ(describe(circuit, "r3"), "Resistor R 1 0");
+}
+
 // The messages of the first of the lines; the others must have none.
 std::string messagesOf(std::string_view lines) {
     const TestCircuit circuit(readText(txt_format("title\n%s%s", lines, modelCards)).deck);
@@ -129,8 +137,7 @@ TEST(Cards, SayWhatIsWrongOnTheirOwnLine) {
         {"d1 1 0 x\n.model x d cond=1", badParam},
         {"b1 1 0 v=1+", badValue},
         {"x1 a b sub", " unknown device type - error \n"},
-        {" r1 1 0 1k", " Warning: line begins with a blank - ignored \n"},
-        {" * comment\n \n\t.model x d", ""},
+        {" r1 1 0 1k\n\tr2 1 0 1k\n * comment\n \n\t.model x d", ""},
         {".model x foo", "unknown model type foo - ignored\n"},
         {".model x npn level=5", "Only BJT levels 1 and 2 are supported in this binary\n"},
         {".model x njf level=2", "Device type JFET2 not available in this binary\n"},
@@ -198,13 +205,36 @@ TEST(ModelCards, GiveMosfetsEachLevelThatTheProgramHas) {
 
 constexpr std::string_view divider = "v1 1 0 dc 8 ac 1\nr1 1 2 3k\nr2 2 0 1k\n";
 
-TEST(DotCards, ThatCannotBeReadLeaveNeitherJobNorNode) {
-    for (const std::string_view card :
-         {".tran 1n", ".dc v1 0 5", ".ac log 1 1 1k", ".tf 2 v1", ".tf v", ".pz 1 0 2 0 nodei pz", ".pz 1 0 vol pz"}) {
-        const DeckResult result = runDeck(txt_format("%s%s\n.op", divider, card));
-        EXPECT_EQ(result.code, Ok) << card;
-        ASSERT_EQ(result.plots.size(), 1u) << card;
-        EXPECT_EQ(result.plot().names.size(), 3u) << card;
+// The job is added with the fields that could be read, and 0 for a missing number; the analysis then judges it.
+TEST(DotCards, WithABadOrMissingFieldStillAddTheirJob) {
+    const struct {
+        const char* card;
+        const char* job;
+        std::vector<std::pair<const char*, double>> fields;
+        ErrorCode run;
+    } cases[] = {
+        {".tran 1n", "Transient Analysis", {{"tstep", 1e-9}, {"tstop", 0}}, BadValue},
+        {".tran 1n 1u foo", "Transient Analysis", {{"tstep", 1e-9}, {"tstop", 1e-6}}, Ok},
+        {".ac log 10 1 1k", "AC Analysis", {{"numsteps", 10}, {"start", 1}, {"stop", 1e3}, {"dec", 0}}, BadParam},
+        {".ac dec 10 1", "AC Analysis", {{"dec", 1}, {"numsteps", 10}, {"start", 1}, {"stop", 0}}, Ok},
+        {".noise v(2) v1 dec 10", "Noise Analysis", {{"numsteps", 10}, {"start", 1}, {"stop", 0}}, Ok},
+        {".dc v1 0 5", "DC transfer characteristic", {}, BadValue},
+        {".tf 2 v1", "Transfer Function", {}, NotFound},
+        {".pz 1 0 2 0 nodei pz", "Pole-Zero Analysis", {{"pz", 1}, {"vol", 0}, {"cur", 0}}, Ok},
+    };
+    for (const auto& [card, name, fields, run] : cases) {
+        SCOPED_TRACE(card);
+        TestCircuit circuit(txt_format("%s%s", divider, card));
+        EXPECT_NE(circuit.result().lineErrors, "");
+        const AnalysisJob* job = CKTlookupJob(*circuit.circuit().tasks.front(), name);
+        ASSERT_NE(job, nullptr);
+        for (const auto& [keyword, value] : fields) {
+            const ParamValue asked =
+                CKTgetJobParam(circuit.circuit(), *job, findParam(typeOf(*job).params, keyword)->id).value();
+            EXPECT_EQ(std::holds_alternative<int>(asked) ? std::get<int>(asked) : std::get<double>(asked), value)
+                << keyword;
+        }
+        EXPECT_EQ(circuit.run().code, run);
     }
 }
 

@@ -49,14 +49,14 @@ TEST_F(Expressions, HaveTheirValues) {
         {"2^3^2", 512},
         {"-2^2", 4},
         {"8-4-2", 2},
-        {"8/4/2", 1},
+        {"8/4/2", 8 / (4 + guard) / (2 + guard)},
         {"2^-1", 0.5},
         {"1+2*3^2", 19},
         {"(1+2)*-3", -9},
         {"2k*3", 6000},
         {"1meg+2mil", 1e6 + 50.8e-6},
         {"1e-3-1", -0.999},
-        {"1/1p", 1e12},
+        {"1/1p", 1 / (1e-12 + guard)},
         {"3/0", 3 / guard},
         {"COS(PI)", -1},
         {"ln (e)", 1},
@@ -64,9 +64,13 @@ TEST_F(Expressions, HaveTheirValues) {
         {"ln(0)", std::log(guard)},
         {"sqrt(-4)", 2},
         {"(-2)^3", -8},
-        {"(-8)^(1/3)", 2},
-        {"(-4)^(-2.5)", 1.0 / 32},
-        {"(-2)^(3-1e-12)", -8},
+        {"(-8)^(1/3)", std::pow(8, 1 / (3 + guard))},
+        // A negative base truncates a negative exponent, and one that is whole but for rounding above it; otherwise
+        // it loses its sign.
+        {"(-8)^(-2.5)", 1.0 / 64},
+        {"(-4)^(-0.5)", 1},
+        {"(-2)^(3+1e-12)", -8},
+        {"(-2)^(3-1e-12)", std::pow(2, 3 - 1e-12)},
         {"acosh(0.5)", 0},
         {"asinh(-1e8)", -std::log(2e8)},
         {"atanh(-1)", -std::atanh(1 - guard - 1e-10)},
@@ -109,6 +113,16 @@ TEST_F(Expressions, DerivativesMatchCentralDifferences) {
         expectSlope("v(x)^v(y)", x, 0);  // by y it jumps where x < 0
     }
     EXPECT_EQ(errors.text(), "");
+}
+
+// The guard moves every divisor away from zero on its own side, not only a divisor of 0.
+TEST_F(Expressions, DivideByTheDivisorMovedByTheGuard) {
+    for (const double x : {-2.0, 2.0, 0.0}) {
+        const double divisor = x < 0 ? x - guard : x + guard;
+        const Evaluation result = evaluate("1/v(x)", {x});
+        EXPECT_EQ(result.value, 1 / divisor) << x;
+        EXPECT_EQ(result.derivatives[0], -(1 / divisor) / divisor) << x;
+    }
 }
 
 TEST_F(Expressions, CanStartFromZeros) {
@@ -193,9 +207,15 @@ TEST(ArbitrarySources, HaveTheValueAndGainOfTheirExpression) {
         double gain;
     };
     const Case cases[]{
-        {"sqrt(v(1))", -4, 2, -0.25},  {"v(1)^1.5", -4, 8, -3},
-        {"v(1)*v(1)/1u", 1, 1e6, 2e6}, {"ln(v(1))", 2, std::numbers::ln2, 0.5},
-        {"tanh(1000*v(1))", 1, 1, 0},  {"v(1)^v(2)", 2, 8, 12},
+        {"sqrt(v(1))", -4, 2, -0.25},
+        {"v(1)^1.5", -4, 8, -3},
+        {"v(1)*v(1)/1u", 1, 1e6, 2e6},
+        {"ln(v(1))", 2, std::numbers::ln2, 0.5},
+        {"tanh(1000*v(1))", 1, 1, 0},
+        {"v(1)^v(2)", 2, 8, 12},
+        // gmin moves the divisor; a negative base truncates a negative exponent: (-2)^-2.
+        {"v(1)/1p", 1, 5e11, 5e11},
+        {"(v(1)-5)^(-2.5)", 3, 0.25, 0.25},
     };
     for (const auto& [expression, bias, value, gain] : cases) {
         const DeckResult result =

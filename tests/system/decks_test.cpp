@@ -40,6 +40,13 @@ TEST(Source, SortsLinesIntoCardsAndCommands) {
     });
 }
 
+// A "+" line that has nothing to continue is said when the deck loads, and again, once, when it is built anew.
+TEST(Source, SaysThatALineContinuesNothing) {
+    writeFile("continued", "Continued\n + 5\nr1 1 0 1k\n");
+    const std::string said = "Error on line 2 :  + 5\n\tIllegal continuation line: ignored.\n";
+    expectSessions({{"source continued\nreset\n", "\nCircuit: Continued\n\n" + said + said}});
+}
+
 TEST(Setcirc, ChoosesByNameOrNumberAndTakesTheDeviceNamesAlong) {
     writeFile("other", thermometer);
     const std::string load = "source other > log\n";

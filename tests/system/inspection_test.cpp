@@ -51,6 +51,17 @@ TEST(Show, SelectsByPattern) {
     }
 }
 
+// Listings follow the device-type table, in which the two short-channel models come right after the bipolar
+// transistor, ahead of the capacitor.
+TEST(Show, ListsTheTypesInTheOrderOfTheDeviceTable) {
+    const std::string deck =
+        "Kinds\nv1 1 0 1\nj1 1 2 0 jm\nl1 1 2 1u\nc1 1 0 1p\nm2 1 2 0 0 k2 l=2u w=10u\n"
+        "m1 1 2 0 0 k1 l=2u w=10u\nq1 1 2 0 qm\n.model jm njf\n.model k1 nmos level=4\n"
+        ".model k2 nmos level=5\n.model qm npn\n";
+    EXPECT_EQ(namesAfter(" device   ", runWithDeck(deck, "show all\n").out), "q1 m1 m2 c1 l1 j1 v1 ");
+    EXPECT_EQ(namesAfter(" model    ", runWithDeck(deck, "showmod all\n").out), "qm k1 k2 C jm ");
+}
+
 TEST(Show, LaysOutTables) {
     const std::string heading = resistors + " device           r2        r1\n model             R         R\n";
     expectDeckSessions(

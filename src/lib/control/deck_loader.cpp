@@ -148,7 +148,7 @@ void inp_mkcircuit() {
     circuit.engine.reset();
     circuit.optionVariables.clear();
     Deck deck = circuit.deck.lines();
-    for (DeckLine& line : deck) line.clearError();
+    inp_clearmessages(deck);
 
     if (!cp_getflag("noparse")) if_ckbuild(deck);
     reportLineErrors(deck);

@@ -10,13 +10,19 @@
 namespace zarel {
 namespace {
 
-// Collects the parameters of a card. Nothing reaches the circuit or the task until the whole card has been read.
+// Collects the parameters of a card; nothing reaches the circuit or the task until the whole card has been read. A
+// field that is bad is said and left out, a missing number counts as 0, and the job is added with what there is.
 class JobReader {
 public:
     JobReader(const Card& card, int type, UnknownNodes unknownNodes)
         : card(card), type_(type), unknownNodes_(unknownNodes) {}
 
-    void set(std::string_view keyword, ParamValue value) { settings_.push_back({keyword, std::move(value)}); }
+    void set(std::string_view keyword, ParamValue value) { add(keyword).value = std::move(value); }
+    void setMissing(std::string_view keyword, ParamValue zero) {
+        Setting& setting = add(keyword);
+        setting.value = std::move(zero);
+        setting.missing = true;
+    }
     void setNode(std::string_view keyword, std::string_view name);
 
     // Each reads one field.
@@ -27,10 +33,10 @@ public:
     void flagWord();
     std::string_view token(Gobble gobble = Gobble::Yes) { return nl_get_token(card.cursor, gobble); }
 
-    // The card leaves no job.
-    void reject(std::string_view message);
+    // Says what is wrong, in its place among the faults of the fields.
+    void complain(std::string_view message) { add({}).message = message; }
 
-    void addJob(std::string_view name) const;
+    void addJob(std::string_view name);
 
     Card card;
 
@@ -39,33 +45,37 @@ private:
         std::string_view keyword;
         ParamValue value;
         std::string_view nodeName;  // in the place of the value
+        bool missing = false;       // the value is the 0 that stands for a missing number
+        ErrorCode fault = Ok;       // of a field that could not be read, in the place of the setting
+        std::string_view message;   // likewise
     };
 
     ParamTable params() const { return card.target.simulator.analyses[type_]->params; }
-    void reject(ErrorCode code);
+    Setting& add(std::string_view keyword) { return settings_.emplace_back(Setting{.keyword = keyword}); }
+    void fault(ErrorCode code) { add({}).fault = code; }
+    void say(ErrorCode code);
     ErrorCode nl_set_analysis_param(AnalysisJob& job, const Setting& setting) const;
 
     int type_;
     UnknownNodes unknownNodes_;
-    std::vector<Setting> settings_;
-    bool rejected_ = false;
-    ErrorCode lastFault_ = Ok;
+    std::vector<Setting> settings_;  // in the order of the card
+    ErrorCode lastSaid_ = Ok;
 };
 
-void JobReader::reject(std::string_view message) {
-    card.complain(message);
-    rejected_ = true;
-}
-
 // A card that ends early lacks all its later fields too, which is said once.
-void JobReader::reject(ErrorCode code) {
-    if (std::exchange(lastFault_, code) != code) reject(nl_error_report(code));
+void JobReader::say(ErrorCode code) {
+    if (code == Ok) return;
+    if (std::exchange(lastSaid_, code) != code) {
+        card.check(code);
+    } else {
+        takeErrorText();
+    }
 }
 
 void JobReader::setNode(std::string_view keyword, std::string_view name) {
     const bool refused = unknownNodes_ == UnknownNodes::Refused && !nl_symtab_findnode(card.target.symbols, name);
-    if (name.empty() || refused) return reject(NotFound);
-    settings_.push_back({.keyword = keyword, .nodeName = name});
+    if (name.empty() || refused) return fault(NotFound);
+    add(keyword).nodeName = name;
 }
 
 bool JobReader::optionalReal(std::string_view keyword) {
@@ -75,20 +85,21 @@ bool JobReader::optionalReal(std::string_view keyword) {
 }
 
 void JobReader::real(std::string_view keyword) {
-    if (!optionalReal(keyword)) reject(BadValue);
+    if (!optionalReal(keyword)) setMissing(keyword, 0.0);
 }
 
 void JobReader::integer(std::string_view keyword, std::optional<double> fallback) {
     std::optional<double> number = nl_parse_number(card.cursor);
     if (!number) number = fallback;
-    const std::optional<int> whole = number ? truncatedToInt(*number) : std::nullopt;
-    if (!whole) return reject(BadValue);
+    if (!number) return setMissing(keyword, 0);
+    const std::optional<int> whole = truncatedToInt(*number);
+    if (!whole) return fault(BadValue);
     set(keyword, *whole);
 }
 
 void JobReader::flagWord() {
     const std::string_view word = token();
-    if (!findParam(params(), word, ParamFlags::Flag)) return reject(BadParam);
+    if (!findParam(params(), word, ParamFlags::Flag)) return fault(BadParam);
     set(word, 1);
 }
 
@@ -99,11 +110,18 @@ ErrorCode JobReader::nl_set_analysis_param(AnalysisJob& job, const Setting& sett
     return card.target.simulator.setAnalysisParm(job, row->id, value);
 }
 
-void JobReader::addJob(std::string_view name) const {
-    if (rejected_) return;
+// A missing number is said unless the analysis refuses its 0 and says so itself.
+void JobReader::addJob(std::string_view name) {
     const ParseTarget& target = card.target;
     AnalysisJob& job = target.simulator.CKTaddJob(target.task, type_, newUid(target.symbols, {}, name, UidKind::Job));
-    for (const Setting& setting : settings_) card.check(nl_set_analysis_param(job, setting));
+    for (const Setting& setting : settings_) {
+        if (!setting.message.empty()) {
+            card.complain(setting.message);
+            continue;
+        }
+        const ErrorCode error = setting.fault != Ok ? setting.fault : nl_set_analysis_param(job, setting);
+        say(error == Ok && setting.missing ? BadValue : error);
+    }
 }
 
 // The syntax of each card.
@@ -141,7 +159,7 @@ void readTran(JobReader& job) {
     if (word == "uic") {
         job.set(word, 1);
     } else if (!word.empty()) {
-        job.card.complain(" Error: unknown parameter on .tran - ignored\n");
+        job.complain(" Error: unknown parameter on .tran - ignored\n");
     }
 }
 
@@ -152,7 +170,7 @@ void readTf(JobReader& job) {
     } else if (output == "i") {
         job.source("outsrc");
     } else {
-        return job.reject("Syntax error: voltage or current expected.\n");
+        return job.complain("Syntax error: voltage or current expected.\n");
     }
     job.source("insrc");
 }
@@ -170,7 +188,7 @@ void readDisto(JobReader& job) {
 
 void readNoise(JobReader& job) {
     if (!txt_ciequal(job.token(), "v")) {
-        return job.reject("bad syntax [.noise v(OUT) SRC {DEC OCT LIN} NP FSTART FSTOP <PTSPRSUM>]\n");
+        return job.complain("bad syntax [.noise v(OUT) SRC {DEC OCT LIN} NP FSTART FSTOP <PTSPRSUM>]\n");
     }
     readVoltage(job, "output", "outputref");
     job.source("input");

@@ -135,6 +135,15 @@ void continueLine(DeckLine& line, std::string& joined, DeckLine continuation, st
     actual.push_back(std::move(continuation));
 }
 
+constexpr std::string_view illegalContinuation = "Illegal continuation line: ignored.";
+
+// The first character that is no blank, no control character and no byte with its top bit set; "*" for none, which
+// makes a line of nothing else a comment.
+char leadingMark(std::string_view text) {
+    const auto lead = std::ranges::find_if(text, [](char c) { return isAscii(c) && c > ' '; });
+    return lead == text.end() ? '*' : *lead;
+}
+
 void joinContinuations(Deck& lines, DeckTextPool& texts) {
     if (lines.empty()) return;
     DeckLine* continued = nullptr;
@@ -147,17 +156,15 @@ void joinContinuations(Deck& lines, DeckTextPool& texts) {
     auto kept = lines.begin() + 1;
     for (auto line = kept; line != lines.end(); ++line) {
         const std::string_view text = line->text;
-        const auto lead = std::ranges::find_if(text, [](char c) { return isAscii(c) && c > ' '; });
-        const char first = lead == text.end() ? '*' : *lead;
+        const char first = leadingMark(text);
         if (first == '+' && continued) {
-            const auto plusAt = static_cast<std::size_t>(lead - text.begin());
-            continueLine(*continued, joined, std::move(*line), plusAt);
+            continueLine(*continued, joined, std::move(*line), text.find('+'));
             continue;
         }
 
         if (kept != line) *kept = std::move(*line);
         if (first == '+') {
-            kept->editError() = "Illegal continuation line: ignored.";
+            kept->editError() = illegalContinuation;
         } else if (!isCommentMark(first)) {
             completeJoined();
             continued = &*kept;
@@ -219,6 +226,13 @@ void DeckLine::clearError() {
         notes.reset();
     } else {
         editError().clear();
+    }
+}
+
+void inp_clearmessages(Deck& deck) {
+    for (std::size_t i = 0; i < deck.size(); ++i) {
+        deck[i].clearError();
+        if (i > 0 && leadingMark(deck[i].text) == '+') deck[i].editError() = illegalContinuation;
     }
 }
 

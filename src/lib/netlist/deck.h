@@ -126,6 +126,10 @@ struct DeckReading {
 // Reads the stream to its end or to an "@" line, and leaves it open.
 DeckReading inp_readdeck(std::FILE* stream, const SearchPath& path);
 
+// Forgets what building the circuit said on the lines, and keeps what reading said: a "+" line after the title has
+// nothing to continue.
+void inp_clearmessages(Deck& deck);
+
 // Turns a line into lower case and its control characters into "_". Text between double quotes stays as it is, and
 // the quotes become blanks.
 void inp_foldcase(std::string& text);

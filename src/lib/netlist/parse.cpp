@@ -10,12 +10,6 @@
 namespace zarel {
 namespace {
 
-// Whether skipping an indented line loses nothing.
-bool mayBeIndented(std::string_view line) {
-    line = txt_skipspace(line);
-    return line.empty() || isCommentMark(line.front()) || modelCardName(line);
-}
-
 void nl_parse_elements(const ParseTarget& target, std::span<DeckLine> lines, ModelCards& models) {
     const ErrorCode groundError = nl_symtab_ground(target);
     if (groundError != Ok && groundError != Exists && !lines.empty()) {
@@ -24,10 +18,9 @@ void nl_parse_elements(const ParseTarget& target, std::span<DeckLine> lines, Mod
 
     for (DeckLine& line : lines) {
         const Card card{target, line};
-        if (line.text.empty() || line.text.front() == '*') continue;
-        if (isBlank(line.text.front())) {
-            if (!mayBeIndented(line.text)) card.complain(" Warning: line begins with a blank - ignored \n");
-        } else if (line.text.front() != '.') {
+        // Element lines begin in the first column; an indented line is passed over.
+        if (line.text.empty() || line.text.front() == '*' || isBlank(line.text.front())) continue;
+        if (line.text.front() != '.') {
             nl_parse_element(card, models);
         } else if (nl_parse_dot_card(card, UnknownNodes::Made)) {
             return;

@@ -11,7 +11,10 @@ bool isFrequency(double value) {
     return value > 0 && std::isfinite(value);
 }
 
-ErrorCode refuseFrequency() {
+// A refused start or stop leaves the sweep starting at 1 Hz.
+ErrorCode refuseFrequency(FrequencyJob& job) {
+    constexpr double fallback = 1;  // Hz
+    job.sweep.start = fallback;
     return failWith(BadValue, "Frequency of 0 is invalid");
 }
 
@@ -68,13 +71,13 @@ std::string describeFrequency(const SimCircuit& ckt) {
 }
 
 ErrorCode rows::setSweepStart(FrequencyJob& job, double frequency) {
-    constexpr double fallback = 1;  // Hz
-    job.sweep.start = isFrequency(frequency) ? frequency : fallback;
-    return isFrequency(frequency) ? Ok : refuseFrequency();
+    if (!isFrequency(frequency)) return refuseFrequency(job);
+    job.sweep.start = frequency;
+    return Ok;
 }
 
 ErrorCode rows::setSweepStop(FrequencyJob& job, double frequency) {
-    if (!isFrequency(frequency)) return refuseFrequency();
+    if (!isFrequency(frequency)) return refuseFrequency(job);
     job.sweep.stop = frequency;
     return Ok;
 }

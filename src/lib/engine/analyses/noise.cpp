@@ -42,7 +42,6 @@ ErrorCode findInput(const SimCircuit& ckt, NoiseJob& job) {
         return NotFound;
     }
     if (!source->acGiven) return failWith(NoAcInput, "noise input source has no AC value");
-    job.inputDrive = source->drive();
     return Ok;
 }
 
@@ -80,11 +79,14 @@ ErrorCode doPoint(SimCircuit& ckt, double frequency) {
     auto& job = currentJobOf<NoiseJob>(ckt);
     NoiseData& noise = job.data;
 
-    // One adjoint solve gives the gain from the input and from every noise source.
+    // The input-referred noise is the output's divided by the gain that the circuit's own AC sources give it, so
+    // an input of magnitude 2 halves it. One adjoint solve with the same factors then gives every noise source's
+    // transfer to the output.
     constexpr double smallestSquaredGain = 1e-20;
-    if (const ErrorCode error = NUMacFactor(ckt)) return error;
+    if (const ErrorCode error = NUMacSolve(ckt)) return error;
+    const double squaredGain = square(job.output.voltage(ckt.rhsPrev)) + square(job.output.voltage(ckt.irhsPrev));
+    noise.inverseSquaredGain = squaredGain > smallestSquaredGain ? 1 / squaredGain : 1 / smallestSquaredGain;
     NUMadjointSolve(ckt, job.output);
-    noise.inverseSquaredGain = 1 / std::max(squaredGainFrom(ckt, job.inputDrive), smallestSquaredGain);
     noise.lastFrequency = std::exchange(noise.frequency, frequency);
     NOISEdispatch(ckt, noise);
 

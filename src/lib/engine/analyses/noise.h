@@ -35,12 +35,8 @@ struct NoiseJob : FrequencyJob {
     Uid input;
     int pointsPerSummary = 0;  // unless 0, only every so many points are delivered, with each source's share
 
-    Branch inputDrive;
     NoiseData data;
 };
-
-// The squared gain to the output from a unit drive of two equations, read from the adjoint solution.
-double squaredGainFrom(const SimCircuit& ckt, Branch drive);
 
 // The integral of a density from the last frequency to the present one, taken to follow a power law between them.
 double NOISEbandIntegral(double density, double logDensity, double lastLogDensity, const NoiseData& noise);

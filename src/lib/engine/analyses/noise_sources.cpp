@@ -6,6 +6,11 @@
 namespace zarel {
 namespace {
 
+// The squared gain to the output from a unit drive of two equations, read from the adjoint solution.
+double squaredGainFrom(const SimCircuit& ckt, Branch drive) {
+    return square(drive.voltage(ckt.rhs)) + square(drive.voltage(ckt.irhs));
+}
+
 double safeLog(double x) {
     constexpr double smallest = 1e-38;
     return std::log(std::max(x, smallest));
@@ -31,10 +36,6 @@ void nameSources(NoiseData& noise, Uid instance, std::initializer_list<NoiseSour
 }
 
 }  // namespace
-
-double squaredGainFrom(const SimCircuit& ckt, Branch drive) {
-    return square(drive.voltage(ckt.rhs)) + square(drive.voltage(ckt.irhs));
-}
 
 double NOISEsourceDensity(const SimCircuit& ckt, NoiseKind kind, Branch branch, double parameter) {
     const double gain = squaredGainFrom(ckt, branch);

@@ -167,7 +167,7 @@ public:
 
 private:
     // The outcome of a trial.
-    enum class Filed { Trial, Root, SetAside, GaveUp };
+    enum class Filed { Trial, Root, SetAside, NotANumber };
 
     Ref none() { return trials_.end(); }
     Ref before(Ref p) { return p == none() || p == trials_.begin() ? none() : std::prev(p); }
@@ -178,7 +178,7 @@ private:
     Step stepToNewPoint();
     bool takeOutcome(Ref trial, Filed outcome);
     bool isOver() const;
-    ErrorCode collectRoots(PzRoots& found, ErrorCode result, bool gaveUp);
+    ErrorCode collectRoots(PzRoots& found, ErrorCode result);
     Step chooseStep();
     Step stepInBracket(Mode previous, Mode& next) const;
     bool shiftBracket(Step step);
@@ -225,16 +225,16 @@ ErrorCode RootSearch::run(PzRoots& found) {
         const Step step = stepToNewPoint();
         ++sinceRoot_;
         Ref trial = none();
-        Filed outcome = Filed::GaveUp;
+        Filed outcome = Filed::NotANumber;
         if (const std::optional<Complex> s = nextTrial(step)) {
             if (const ErrorCode error = evaluate(*s, trial, outcome)) return error;
         }
-        if (!takeOutcome(trial, outcome)) return collectRoots(found, Ok, true);
+        if (!takeOutcome(trial, outcome)) return collectRoots(found, Ok);
         if (frontEnd().OUTcheckPause()) {
             report(Severity::Warning, "Pole-Zero analysis interrupted; %d trials, %d roots\n", trialsMade_, rootCount_);
-            return collectRoots(found, Pause, false);
+            return collectRoots(found, Pause);
         }
-        if (isOver()) return collectRoots(found, Ok, false);
+        if (isOver()) return collectRoots(found, Ok);
     }
 }
 
@@ -247,7 +247,7 @@ Step RootSearch::stepToNewPoint() {
     return step <= Step::Complete ? Step::Outward : step;
 }
 
-// Files the trial as its outcome says; false when the search must give up.
+// Files the trial as its outcome says; false when the search cannot go on, at a point that is not a number.
 bool RootSearch::takeOutcome(Ref trial, Filed outcome) {
     switch (outcome) {
         case Filed::Root:
@@ -257,22 +257,24 @@ bool RootSearch::takeOutcome(Ref trial, Filed outcome) {
                 resetSearch();
                 return true;
             }
-            // Not a root after all: back out of it, and try the complex pair that a minimum may stand for.
+            // Not a root after all: back out of it, and try the complex pair that a minimum may stand for; else the
+            // search goes on from the bracket it has.
             if (trial->multiplicity > 0) {
                 --trial->multiplicity;
             } else {
                 remove(trial);
             }
-            if (mode_ != Mode::Minimum || !offAxis_ || middle_ == none()) return false;
-            middle_->setAside = true;
-            left_ = right_ = none();
+            if (mode_ == Mode::Minimum && offAxis_ && middle_ != none()) {
+                middle_->setAside = true;
+                left_ = right_ = none();
+            }
             return true;
         case Filed::SetAside:
             left_ = right_ = none();
             middle_ = trial;
             return true;
         case Filed::Trial: updateBracket(trial); return true;
-        case Filed::GaveUp: return false;
+        case Filed::NotANumber: return false;
     }
     return false;
 }
@@ -284,7 +286,9 @@ bool RootSearch::isOver() const {
     return !(rootCount_ < rootLimit_ && sinceRoot_ < trialLimit && highReal_ - lowReal_ < spanLimit) || bracketTooWide;
 }
 
-ErrorCode RootSearch::collectRoots(PzRoots& found, ErrorCode result, bool gaveUp) {
+// Only the limit of trials since the last root is said; the other ends are those of a search that has looked far
+// enough.
+ErrorCode RootSearch::collectRoots(PzRoots& found, ErrorCode result) {
     found = {};
     if (result != Pause && rootCount_ >= trialsMade_) {
         return failWith(Shorted, "The input signal is shorted on the way to the output");
@@ -293,7 +297,7 @@ ErrorCode RootSearch::collectRoots(PzRoots& found, ErrorCode result, bool gaveUp
         if (trial.isRoot) found.roots.push_back({trial.s, trial.multiplicity});
     }
     found.count = rootCount_;
-    if (gaveUp || sinceRoot_ >= trialLimit) {
+    if (sinceRoot_ >= trialLimit) {
         report(Severity::Warning, "Pole-zero iteration limit reached; giving up after %d trials", trialsMade_);
     }
     return result;
@@ -582,7 +586,7 @@ ErrorCode RootSearch::evaluate(Complex s, Ref& filed, Filed& outcome) {
         if (error && error != Singular) return error;
         const Complex mantissa(determinant.real, determinant.imag);
         if (!isFinite(mantissa)) {
-            outcome = Filed::GaveUp;
+            outcome = Filed::NotANumber;
             return Ok;
         }
         trial.isRoot = error == Singular || mantissa == 0.0;

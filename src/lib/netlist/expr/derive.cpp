@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 #include <numbers>
+#include <optional>
 
 namespace zarel {
 namespace {
@@ -68,22 +69,26 @@ Term outerDerivative(ExprFunction function, Term f, Term u) {
 }
 
 // Of p = u^v. Written in terms of p itself, it has the right sign for a negative base and is finite for a base of 0.
-Term powerDerivative(Term p, Term u, Term du, Term v, Term dv) {
-    const ExprNode exponent = v.nodes[v.id];
-    if (exponent.kind == ExprKind::Constant && exponent.constant == std::round(exponent.constant)) {
-        return v * u.combine(ExprKind::Power, v.constant(exponent.constant - 1)) * du;
-    }
-    return v * p / u * du + p * call(Ln, u) * dv;
+// A constant exponent that a negative base truncates is that truncated exponent where u < 0.
+Term powerDerivative(Term p, Term u, Term du, Term v, Term dv, std::optional<double> exponent) {
+    if (!exponent) return v * p / u * du + p * call(Ln, u) * dv;
+    const double c = *exponent;
+    if (c == std::trunc(c)) return v * u.combine(ExprKind::Power, v.constant(c - 1)) * du;
+    const Term effective = truncatesExponent(c) ? v + v.constant(std::trunc(c) - c) * isNegative(u) : v;
+    return effective * p / u * du;
 }
 
-Term operatorDerivative(Term result, Term du, Term dv) {
+// `exponent` is the value of the right operand when it has no variables, as the exponent -2.5 has, which the parse
+// leaves as a call of "-".
+Term operatorDerivative(Term result, Term du, Term dv, std::optional<double> exponent) {
     const ExprNode node = result.nodes[result.id];
     const Term u{result.nodes, node.left};
     const Term v{result.nodes, node.right};
     switch (node.kind) {
         case ExprKind::Multiply: return du * v + u * dv;
-        case ExprKind::Divide: return (du * v - u * dv) / squared(v);
-        case ExprKind::Power: return powerDerivative(result, u, du, v, dv);
+        // Of q = u/v: (du - q dv)/v, so that it divides by v as q does, moved by the same guard.
+        case ExprKind::Divide: return (du - result * dv) / v;
+        case ExprKind::Power: return powerDerivative(result, u, du, v, dv, exponent);
         default: return du.combine(node.kind, dv);
     }
 }
@@ -100,7 +105,7 @@ Gradient callGradient(Term result, Gradient inner) {
     return inner;
 }
 
-Gradient operatorGradient(Term result, Gradient left, Gradient right, Term zero) {
+Gradient operatorGradient(Term result, Gradient left, Gradient right, Term zero, std::optional<double> exponent) {
     ExprNodes& nodes = result.nodes;
     const ExprKind kind = nodes[result.id].kind;
 
@@ -110,7 +115,7 @@ Gradient operatorGradient(Term result, Gradient left, Gradient right, Term zero)
     }
     for (const auto& [variable, dv] : right) {
         ExprId& derivative = left.emplace(variable, zero.id).first->second;
-        derivative = operatorDerivative(result, {nodes, derivative}, {nodes, dv}).id;
+        derivative = operatorDerivative(result, {nodes, derivative}, {nodes, dv}, exponent).id;
     }
     return left;
 }
@@ -121,17 +126,23 @@ std::vector<ExprId> et_derive(ExprNodes& nodes, ExprId root, std::size_t variabl
     const Term zero{nodes, et_mkcon(nodes, 0)};
     const Term one = zero.constant(1);
 
-    // A parsed node has one parent, which takes its gradient over.
+    // A parsed node has one parent, which takes its gradient over. A node without variables also has a value.
     std::vector<Gradient> gradients(root + 1);
+    std::vector<std::optional<double>> constants(root + 1);
     for (ExprId id = 0; id <= root; ++id) {
         const ExprNode node = nodes[id];
+        if (node.kind == ExprKind::Constant) {
+            constants[id] = node.constant;
+        } else if (node.hasOperands() && constants[node.left] && (!node.isOperator() || constants[node.right])) {
+            constants[id] = applyNode(node, *constants[node.left], node.isOperator() ? *constants[node.right] : 0, 0);
+        }
         if (node.kind == ExprKind::Variable) {
             gradients[id] = {{node.variable, one.id}};
         } else if (node.kind == ExprKind::Call) {
             gradients[id] = callGradient({nodes, id}, std::move(gradients[node.left]));
         } else if (node.isOperator()) {
-            gradients[id] =
-                operatorGradient({nodes, id}, std::move(gradients[node.left]), std::move(gradients[node.right]), zero);
+            gradients[id] = operatorGradient({nodes, id}, std::move(gradients[node.left]),
+                                             std::move(gradients[node.right]), zero, constants[node.right]);
         }
     }
 

@@ -11,14 +11,14 @@ double awayFromZero(double x, double guard) {
     return x == 0 ? guard : x;
 }
 
-// A negative base keeps its sign only under an exponent that is whole but for rounding.
+// Every divisor is moved away from zero by the guard, on its own side.
+double guardedDivisor(double x, double guard) {
+    return x < 0 ? x - guard : x + guard;
+}
+
 double power(double base, double exponent) {
-    constexpr double wholeTolerance = 1e-6;
-    constexpr double smallestScale = 1e-3;
     if (base >= 0) return std::pow(base, exponent);
-    const double whole = std::round(exponent);
-    const bool isWhole = std::abs(exponent - whole) / (std::abs(exponent) + smallestScale) < wholeTolerance;
-    return isWhole ? std::pow(base, whole) : std::pow(-base, exponent);
+    return truncatesExponent(exponent) ? std::pow(base, std::trunc(exponent)) : std::pow(-base, exponent);
 }
 
 double clampedAtanh(double x, double guard) {
@@ -65,11 +65,12 @@ const FunctionRow& rowOf(ExprFunction function) {
 }
 
 // The node, or its value when its operands are constants. What would need the guard, or is out of range, is left to
-// the evaluation.
+// the evaluation; so is every quotient, whose divisor the evaluation moves by the guard as it moves those of the
+// expression itself, which keeps a derivative the slope of its expression.
 ExprId addFolded(ExprNodes& nodes, const ExprNode& node) {
     const ExprNode& left = nodes[node.left];
     const ExprNode& right = node.isOperator() ? nodes[node.right] : left;
-    if (left.kind == ExprKind::Constant && right.kind == ExprKind::Constant) {
+    if (node.kind != ExprKind::Divide && left.kind == ExprKind::Constant && right.kind == ExprKind::Constant) {
         const double value = applyNode(node, left.constant, right.constant, 0);
         if (std::isfinite(value)) return et_mkcon(nodes, value);
     }
@@ -77,6 +78,12 @@ ExprId addFolded(ExprNodes& nodes, const ExprNode& node) {
 }
 
 }  // namespace
+
+bool truncatesExponent(double exponent) {
+    constexpr double wholeTolerance = 1e-6;
+    constexpr double smallestScale = 1e-3;
+    return std::abs(exponent - std::trunc(exponent)) / (exponent + smallestScale) < wholeTolerance;
+}
 
 std::optional<ExprFunction> functionNamed(std::string_view name) {
     const auto row = std::ranges::find(functions, name, &FunctionRow::name);
@@ -95,7 +102,7 @@ double applyNode(const ExprNode& node, double left, double right, double guard) 
         case ExprKind::Add: return left + right;
         case ExprKind::Subtract: return left - right;
         case ExprKind::Multiply: return left * right;
-        case ExprKind::Divide: return left / awayFromZero(right, guard);
+        case ExprKind::Divide: return left / guardedDivisor(right, guard);
         case ExprKind::Power: return power(left, right);
         default: return rowOf(node.function).routine(left, guard);
     }

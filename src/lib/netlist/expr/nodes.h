@@ -70,8 +70,13 @@ std::optional<ExprFunction> functionNamed(std::string_view name);
 // The symbol of an operator or the name of a function.
 std::string_view nameOf(const ExprNode& node);
 
+// Whether a negative base raised to the exponent keeps its sign, with the exponent truncated toward zero: when the
+// exponent is whole but for rounding, and always when it is negative, since the rounding is measured against
+// exponent + 0.001 and not its magnitude. Otherwise the base loses its sign.
+bool truncatesExponent(double exponent);
+
 // The result of an operator or a call. Iteration starts from zeros and may stray anywhere, so the routines extend their
-// domains where they can; the guard stands in for a 0 that would give no result.
+// domains where they can; the guard moves every divisor away from zero and keeps ln, log and atanh off their poles.
 double applyNode(const ExprNode& node, double left, double right, double guard);
 
 ExprId addNode(ExprNodes& nodes, const ExprNode& node);
