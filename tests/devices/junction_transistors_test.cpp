@@ -719,29 +719,35 @@ TEST(JunctionTransistors, LimitTheKneesOfTheirCapacitances) {
     }
 }
 
-// The flicker-noise parameters answer the values in use; the polarity flags and the JFET's "ic" are for setting.
+// A bipolar transistor answers its flicker-noise parameters as given, 0 for one that is not; a FET takes them but
+// answers neither, nor its polarity flags or the JFET's "ic".
 TEST(JunctionTransistors, AnswerTheirParameters) {
     TestCircuit circuit(R"(
         vb b 0 dc 0.7
         vc c 0 dc 5
         q1 c b 0 qm off
+        q2 c b 0 qa
         j1 c b 0 jm off
         z1 c b 0 zm off
         .model qm pnp
+        .model qa npn kf=2e-16 af=1.5
         .model jm pjf kf=1e-15
         .model zm pmf af=1.5
         .op)");
     ASSERT_TRUE(ranCleanly(circuit.run()));
     const std::tuple<std::string_view, std::string_view, double> answers[] = {
-        {"qm", "kf", 0},   {"qm", "af", 1},  {"jm", "kf", 1e-15}, {"jm", "af", 1},  {"zm", "kf", 0},
-        {"zm", "af", 1.5}, {"q1", "off", 1}, {"j1", "off", 1},    {"z1", "off", 1},
+        {"qm", "kf", 0},  {"qm", "af", 0},  {"qa", "kf", 2e-16}, {"qa", "af", 1.5},
+        {"q1", "off", 1}, {"j1", "off", 1}, {"z1", "off", 1},
     };
     for (const auto& [name, keyword, value] : answers) EXPECT_EQ(circuit.ask(name, keyword), value) << keyword;
     for (const auto& [model, type] : {std::pair{"qm", "pnp"}, {"jm", "pjf"}, {"zm", "pmf"}}) {
         EXPECT_EQ(std::get<std::string>(circuit.askValue(model, "type")), type);
     }
-    for (const auto& [name, keyword] : {std::pair{"qm", "pnp"}, {"jm", "pjf"}, {"j1", "ic"}}) {
-        EXPECT_THROW(circuit.askValue(name, keyword), std::invalid_argument) << keyword;
+    const std::pair<std::string_view, std::string_view> unanswered[] = {
+        {"qm", "pnp"}, {"jm", "pjf"}, {"j1", "ic"}, {"jm", "kf"}, {"jm", "af"}, {"zm", "kf"}, {"zm", "af"},
+    };
+    for (const auto& [name, keyword] : unanswered) {
+        EXPECT_THROW(circuit.askValue(name, keyword), std::invalid_argument) << name << " " << keyword;
     }
 }
 

@@ -64,7 +64,6 @@ TEST(Refusals, OfLines) {
 TEST(Refusals, OfValuesOnACard) {
     const std::pair<std::string_view, std::string_view> cases[] = {
         {"v1 1 0 pulse(1)", "No such parameter on this device"},
-        {"i1 1 0 pwl(0 0 2 1 1 0)", "parameter value out of range or the wrong type"},
         {"e1 1 0 2 0 1 ic=1", "No such parameter on this device"},
         {"t1 1 0 2 0 z0=50 ic=1,2,3,4,5", "No such parameter on this device"},
     };

@@ -31,13 +31,13 @@ TEST(Waveforms, FollowTheirFormulasOnBothSources) {
         {"exp(1 3 2 0.5 6 1.5)", [](double t) { return 1 + 2 * (settling(t, 2, 0.5) - settling(t, 6, 1.5)); }},
         {"exp(0 1)", [](double t) { return settling(t, 0.1, 0.1) - settling(t, 0.2, 0.1); }},
         {"exp(0 1 0)", [](double t) { return settling(t, 0, 0.1) - settling(t, 0.1, 0.1); }},
-        {"sffm(1 2 0.9 3 0.2)",
-         [](double t) { return 1 + 2 * std::sin(twoPi * 0.9 * t + 3 * std::sin(twoPi * 0.2 * t)); }},
-        {"sffm(0 1 0 2)", [](double t) { return std::sin(twoPi * t / 10 + 2 * std::sin(twoPi * t / 10)); }},
         {"pwl(1 2 3 6 4 6 8 -2)", [](double t) { return 2 + 4 * ramp(t, 1, 3) - 8 * ramp(t, 4, 8); }},
         {"pwl(0 0 2 1 2 5 6 1)", [](double t) { return t <= 2 ? t / 2 : 5 - 4 * ramp(t, 2, 6); }},
         {"pwl(0 0 2 1 7)", [](double t) { return ramp(t, 0, 2); }},
         {"pwl(3 4)", [](double) { return 4.0; }},
+        // Where the times fall back, a time lies on the first segment that rises over it.
+        {"pwl(0 0 4 2 2 6 8 1)", [](double t) { return t <= 4 ? 2 * ramp(t, 0, 4) : 6 - 5 * ramp(t, 2, 8); }},
+        {"pwl(5 1 3 2 7 4)", [](double t) { return t <= 5 ? 1 : 2 + 2 * ramp(t, 3, 7); }},
     };
     for (const auto& [waveform, value] : cases) {
         const DeckResult result =
@@ -45,6 +45,28 @@ TEST(Waveforms, FollowTheirFormulasOnBothSources) {
         ASSERT_TRUE(ranCleanly(result));
         EXPECT_TRUE(follows(result, "v(1)", value, {0, 1e-9}));
         EXPECT_TRUE(follows(result, "v(2)", value, {0, 1e-9}));
+    }
+}
+
+// Frequency modulation turns cycles into radians with 2 pi to nine decimals in the voltage source and in full in the
+// current source, which parts the two waves by a radian over 1e9 cycles.
+TEST(Waveforms, ModulateTheirFrequencyWithTheirOwnTwoPi) {
+    const struct {
+        std::string_view waveform;
+        double (*value)(double t, double w);
+    } cases[] = {
+        {"sffm(1 2 0.9 3 0.2)",
+         [](double t, double w) { return 1 + 2 * std::sin(w * 0.9 * t + 3 * std::sin(w * 0.2 * t)); }},
+        {"sffm(0 1 0 2)", [](double t, double w) { return std::sin(w * 0.1 * t + 2 * std::sin(w * 0.1 * t)); }},
+        {"sffm(0 1 1e8 0.5 3e7)",
+         [](double t, double w) { return std::sin(w * 1e8 * t + 0.5 * std::sin(w * 3e7 * t)); }},
+    };
+    for (const auto& [waveform, value] : cases) {
+        const DeckResult result =
+            runDeck(txt_format("v1 1 0 dc 9 %s\ni1 0 2 dc 9 %s\nr2 2 0 1\n.tran 0.1 10", waveform, waveform));
+        ASSERT_TRUE(ranCleanly(result));
+        EXPECT_TRUE(follows(result, "v(1)", [&](double t) { return value(t, 6.283185308); }, {0, 1e-4}));
+        EXPECT_TRUE(follows(result, "v(2)", [&](double t) { return value(t, twoPi); }, {0, 1e-4}));
     }
 }
 
@@ -130,7 +152,6 @@ TEST(Sources, RefuseABadListAndKeepTheirWaveform) {
     using List = std::vector<double>;
     TestCircuit circuit("v1 1 0 sin(0 1 1k)");
     EXPECT_EQ(circuit.set("v1", "pulse", List{1}), BadParam);
-    EXPECT_EQ(circuit.set("v1", "pwl", List{0, 0, 2, 1, 1, 0}), BadValue);
     EXPECT_EQ(circuit.set("v1", "ac", List{1, 2, 3}), BadParam);
     EXPECT_EQ(circuit.set("v1", "distof2", List{1, 2, 3}), BadParam);
     EXPECT_EQ(circuit.ask("v1", "function"), 2);

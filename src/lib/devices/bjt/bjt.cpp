@@ -39,6 +39,14 @@ double power(const BJTInstance& bjt, const SimCircuit& ckt) {
            modelOf(bjt).polarity * outer;
 }
 
+// The flicker-noise exponent asks as 0 until it is given, though the noise takes 1 then.
+void setFlickerExponent(BJTModel& model, double af) {
+    model.af.set(af);
+}
+double givenFlickerExponent(const BJTModel& model) {
+    return model.af.given ? model.af.value : 0;
+}
+
 constexpr std::array<std::string_view, 4> terminalNames{"collector", "base", "emitter", "substrate"};
 
 // Set, "ic" is the initial condition; asked, it is the collector current.
@@ -148,7 +156,7 @@ constexpr std::array modelParams{
     field<&BJTModel::excessphasefactor>("excessphasefactor", 308, Ask | Unlisted),
     celsius<&BJTModel::tnom>("tnom", 143, SetAsk),
     field<&BJTModel::kf>("kf", 145, SetAsk),
-    field<&BJTModel::af>("af", 144, SetAsk),
+    ruled<setFlickerExponent, givenFlickerExponent>("af", 144, SetAsk),
 };
 
 }  // namespace

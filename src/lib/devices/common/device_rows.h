@@ -32,6 +32,13 @@ constexpr ParamInfo terminalNode(std::string_view keyword, int id, ParamFlags us
     return computed<rows::terminalNumber<Index>>(keyword, id, use, description);
 }
 
+// A field that takes its value but answers no ask, though its row is marked askable.
+template <auto... Path>
+constexpr ParamInfo unansweredField(std::string_view keyword, int id, ParamFlags use,
+                                    std::string_view description = {}) {
+    return ruled<rows::FieldAccess<Path...>::set>(keyword, id, use, description);
+}
+
 // The six sensitivity outputs, whose ids run up from that of "sens_real". No analysis computes them: they answer 0.
 constexpr std::array<ParamInfo, 6> sensitivityOutputs(int firstId) {
     constexpr ParamFlags use = ParamFlags::Ask | ParamFlags::Unlisted;

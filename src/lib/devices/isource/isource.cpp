@@ -46,7 +46,7 @@ ErrorCode ISRCupdateTemp(ModelList& models, SimCircuit&) {
 
 ErrorCode ISRCloadMatrix(ModelList& models, SimCircuit& ckt) {
     for (auto [model, source] : instancesOf<IsourceInstance>(models)) {
-        source.current = sourceValue(source, ckt, ckt.sourceFactor);
+        source.current = sourceValue(source, ckt, ckt.sourceFactor, currentSffmTwoPi);
         stampCurrent(ckt.rhs, source.port(), source.current);
     }
     return Ok;

@@ -62,8 +62,8 @@ constexpr std::array modelParams{
     field<&JfetModel::fc>("fc", 110, SetAsk),
     field<&JfetModel::b>("b", 116, SetAsk),
     celsius<&JfetModel::tnom>("tnom", 113, SetAsk | Unlisted),
-    field<&JfetModel::kf>("kf", 114, SetAsk),
-    field<&JfetModel::af>("af", 115, SetAsk),
+    unansweredField<&JfetModel::kf>("kf", 114, SetAsk),
+    unansweredField<&JfetModel::af>("af", 115, SetAsk),
 };
 
 }  // namespace

@@ -69,8 +69,8 @@ constexpr std::array modelParams{
     field<&MesfetModel::fc>("fc", 112, SetAsk),
     field<&MesfetModel::depl_cap>("depl_cap", 303, Ask),
     field<&MesfetModel::vcrit>("vcrit", 304, Ask),
-    field<&MesfetModel::kf>("kf", 115, SetAsk),
-    field<&MesfetModel::af>("af", 116, SetAsk),
+    unansweredField<&MesfetModel::kf>("kf", 115, SetAsk),
+    unansweredField<&MesfetModel::af>("af", 116, SetAsk),
 };
 
 }  // namespace

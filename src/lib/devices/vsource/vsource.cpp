@@ -68,7 +68,7 @@ ErrorCode VSRCupdateTemp(ModelList& models, SimCircuit&) {
 ErrorCode VSRCloadMatrix(ModelList& models, SimCircuit& ckt) {
     for (auto [model, source] : instancesOf<VsourceInstance>(models)) {
         stampIncidence(source.incidence);
-        ckt.rhs[source.branch] += sourceValue(source, ckt, 1);
+        ckt.rhs[source.branch] += sourceValue(source, ckt, 1, voltageSffmTwoPi);
     }
     return Ok;
 }

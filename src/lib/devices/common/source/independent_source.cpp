@@ -4,10 +4,10 @@
 
 namespace zarel {
 
-double sourceValue(const IndependentSource& source, const SimCircuit& ckt, double steadyFactor) {
+double sourceValue(const IndependentSource& source, const SimCircuit& ckt, double steadyFactor, double sffmTwoPi) {
     if (source.dc.given && has(ckt.mode, Mode::DcOp | Mode::DcSweep)) return source.dc * ckt.sourceFactor;
     if (!source.waveform) return source.dc * steadyFactor;
-    return source.waveform.valueAt(has(ckt.mode, Mode::AnyDc) ? 0 : ckt.time, {ckt.tstep, ckt.tstop});
+    return source.waveform.valueAt(has(ckt.mode, Mode::AnyDc) ? 0 : ckt.time, {ckt.tstep, ckt.tstop}, sffmTwoPi);
 }
 
 void updateSources(ModelList& models, void (*warnOfMissingDc)(const IndependentSource& source)) {

@@ -21,8 +21,9 @@ struct IndependentSource : SourceInstance {
 };
 
 // What the source forces in the present load. Source stepping scales the dc value in an operating point and a sweep;
-// elsewhere a source without a waveform gives dc times `steadyFactor`.
-double sourceValue(const IndependentSource& source, const SimCircuit& ckt, double steadyFactor);
+// elsewhere a source without a waveform gives dc times `steadyFactor`. A frequency-modulated wave turns its cycles
+// into radians with `sffmTwoPi`.
+double sourceValue(const IndependentSource& source, const SimCircuit& ckt, double steadyFactor, double sffmTwoPi);
 
 // Works out every source's phasor, and calls the function for each source that has no dc value.
 void updateSources(ModelList& models, void (*warnOfMissingDc)(const IndependentSource& source));

@@ -73,11 +73,11 @@ double expAt(Coefficients c, double time, RunTimes run) {
     return rising + (c[0] - c[1]) * (1 - std::exp(-(time - fallDelay) / fallTau));
 }
 
-double sffmAt(Coefficients c, double time, RunTimes run) {
+double sffmAt(Coefficients c, double time, RunTimes run, double w) {
     const double carrier = c.nonzeroOr(2, 1 / run.tstop);
     const double modulationIndex = c.givenOr(3, 0);
     const double signal = c.nonzeroOr(4, 1 / run.tstop);
-    return c[0] + c[1] * std::sin(twoPi * carrier * time + modulationIndex * std::sin(twoPi * signal * time));
+    return c[0] + c[1] * std::sin(w * carrier * time + modulationIndex * std::sin(w * signal * time));
 }
 
 }  // namespace
@@ -87,48 +87,73 @@ ErrorCode Waveform::assign(WaveformKind kind, const std::vector<double>& coeffic
     std::vector<double> times;
     if (kind == WaveformKind::Pwl) {
         for (std::size_t i = 0; i + 1 < coefficients.size(); i += 2) times.push_back(coefficients[i]);
-        if (!std::is_sorted(times.begin(), times.end())) return BadValue;
     }
     kind_ = kind;
     coefficients_ = coefficients;
+    pwlTimesRise_ = std::is_sorted(times.begin(), times.end());
     pwlTimes_ = std::move(times);
     return Ok;
 }
 
 // Until a transient has been set up there is no final time, and the defaults that are made from it mean nothing.
-double Waveform::valueAt(double time, RunTimes run) const {
-    const double value = formulaAt(time, run);
+double Waveform::valueAt(double time, RunTimes run, double sffmTwoPi) const {
+    const double value = formulaAt(time, run, sffmTwoPi);
     return run.tstop == 0 && !std::isfinite(value) ? coefficients_[0] : value;
 }
 
-double Waveform::formulaAt(double time, RunTimes run) const {
+double Waveform::formulaAt(double time, RunTimes run, double sffmTwoPi) const {
     const Coefficients c{coefficients_};
     switch (kind_) {
         case WaveformKind::Pulse: return Pulse(c, run).valueAt(time);
         case WaveformKind::Sine: return sineAt(c, time, run);
         case WaveformKind::Exp: return expAt(c, time, run);
-        case WaveformKind::Sffm: return sffmAt(c, time, run);
+        case WaveformKind::Sffm: return sffmAt(c, time, run, sffmTwoPi);
         case WaveformKind::Pwl: return pwlAt(time);
         case WaveformKind::None: break;
     }
     return 0;
 }
 
-// At a time that several pairs share, the first of them counts.
+// The pairs are read from the first: the value at a time is that of the first pair at the time, or lies on the first
+// segment that rises over it, and a segment whose time falls holds none. Before the first pair, and where no pair
+// holds the time, the first and the last pair give the value.
 double Waveform::pwlAt(double time) const {
     const auto level = [this](std::size_t pair) { return coefficients_[2 * pair + 1]; };
-    const std::size_t next = std::lower_bound(pwlTimes_.begin(), pwlTimes_.end(), time) - pwlTimes_.begin();
-    if (next == pwlTimes_.size()) return level(next - 1);
-    if (next == 0 || pwlTimes_[next] == time) return level(next);
-    const double fraction = (time - pwlTimes_[next - 1]) / (pwlTimes_[next] - pwlTimes_[next - 1]);
-    return level(next - 1) + fraction * (level(next) - level(next - 1));
+    if (time < pwlTimes_.front()) return level(0);
+    const std::size_t pair = pwlPairAt(time);
+    if (pair + 1 == pwlTimes_.size() || pwlTimes_[pair] == time) return level(pair);
+    const double fraction = (time - pwlTimes_[pair]) / (pwlTimes_[pair + 1] - pwlTimes_[pair]);
+    return level(pair) + fraction * (level(pair + 1) - level(pair));
+}
+
+// The pair that holds the time, or the last when none before it does. Rising times are searched by halves.
+std::size_t Waveform::pwlPairAt(double time) const {
+    const std::size_t last = pwlTimes_.size() - 1;
+    if (pwlTimesRise_) {
+        const std::size_t next = std::lower_bound(pwlTimes_.begin(), pwlTimes_.end(), time) - pwlTimes_.begin();
+        if (next > last) return last;
+        return next == 0 || pwlTimes_[next] == time ? next : next - 1;
+    }
+    for (std::size_t pair = 0; pair < last; ++pair) {
+        const double start = pwlTimes_[pair];
+        if (start == time || (start < time && time < pwlTimes_[pair + 1])) return pair;
+    }
+    return last;
 }
 
 std::optional<double> Waveform::cornerAfter(double time, RunTimes run) const {
     if (kind_ == WaveformKind::Pulse) return Pulse({coefficients_}, run).cornerAfter(time);
-    const auto next = std::upper_bound(pwlTimes_.begin(), pwlTimes_.end(), time);
-    if (next == pwlTimes_.end()) return std::nullopt;
-    return *next;
+    if (pwlTimesRise_) {
+        const auto next = std::upper_bound(pwlTimes_.begin(), pwlTimes_.end(), time);
+        if (next == pwlTimes_.end()) return std::nullopt;
+        return *next;
+    }
+    // Where the times fall back, any of them may be a corner.
+    std::optional<double> first;
+    for (const double corner : pwlTimes_) {
+        if (corner > time && (!first || corner < *first)) first = corner;
+    }
+    return first;
 }
 
 }  // namespace zarel

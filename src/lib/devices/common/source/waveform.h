@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "util/error_code.h"
+#include "util/numbers.h"
 
 namespace zarel {
 
@@ -22,27 +23,34 @@ struct RunTimes {
     double tstop;
 };
 
+// The radians of a cycle in frequency modulation. The voltage source's are 2 pi to nine decimals, the current
+// source's 2 pi in full; over many cycles the two waves part.
+inline constexpr double voltageSffmTwoPi = 6.283185308;
+inline constexpr double currentSffmTwoPi = twoPi;
+
 class Waveform {
 public:
-    // BadParam for fewer than two coefficients and BadValue for PWL times that decrease; nothing changes then.
+    // BadParam for fewer than two coefficients; nothing changes then.
     ErrorCode assign(WaveformKind kind, const std::vector<double>& coefficients);
 
     explicit operator bool() const { return kind_ != WaveformKind::None; }
     WaveformKind kind() const { return kind_; }
     const std::vector<double>& coefficients() const { return coefficients_; }
 
-    double valueAt(double time, RunTimes run) const;
+    double valueAt(double time, RunTimes run, double sffmTwoPi) const;
 
     // The first corner that is later than the time. Only a pulse and a PWL curve have any.
     std::optional<double> cornerAfter(double time, RunTimes run) const;
 
 private:
-    double formulaAt(double time, RunTimes run) const;
+    double formulaAt(double time, RunTimes run, double sffmTwoPi) const;
     double pwlAt(double time) const;
+    std::size_t pwlPairAt(double time) const;
 
     WaveformKind kind_ = WaveformKind::None;
     std::vector<double> coefficients_;
     std::vector<double> pwlTimes_;  // of the complete pairs
+    bool pwlTimesRise_ = true;      // never decrease
 };
 
 }  // namespace zarel
