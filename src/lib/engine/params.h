@@ -60,6 +60,7 @@ enum class ParamFlags : unsigned {
     Alias = 0x10000,       // a second name of the row before it
     Principal = 0x20000,   // what a value without a keyword sets
     Unlisted = 0x2000000,  // shown only when all parameters are asked for
+    ReadsCircuit = 0x4000000,  // the answer comes from the circuit, such as its solution, not from the record alone
 };
 
 template <>
