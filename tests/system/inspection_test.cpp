@@ -33,6 +33,7 @@ TEST(Show, SelectsByPattern) {
     const std::pair<std::string, std::string> cases[] = {
         {"show", "d1 v1 "},
         {"show all", "d1 r2 r:b:1 r:a:1 r1 v1 "},
+        {"show \"\"", "d1 r2 r:b:1 r:a:1 r1 v1 "},
         {"show r", "r2 r:b:1 r:a:1 r1 "},
         {"show r1 v1", "r1 v1 "},
         {"show v1 , r1", "v1 r1 "},
