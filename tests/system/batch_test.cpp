@@ -135,8 +135,8 @@ TEST(Batch, LeavesOutAnOperatingPointThatFailed) {
 }
 
 TEST(Batch, WarningsAreNoFailure) {
-    for (const char* cards : {".temp 50\n.op\n", "d1 0 1 dm\n.model dm d colour=3\n.op\n",
-                              ".control\nop\nquit\n.endc\n"}) {
+    for (const char* cards :
+         {".temp 50\n.op\n", "d1 0 1 dm\n.model dm d colour=3\n.op\n", ".control\nop\nquit\n.endc\n"}) {
         EXPECT_EQ(runBatch(divider + cards).status, 0) << cards;
     }
 }

@@ -97,8 +97,8 @@ TEST(Edit, HasADefaultEditor) {
     }
     writeFile("deck.cir", divider);
     const std::string path = "PATH=" + fs::absolute("bin").string() + ":" + std::getenv("PATH");
-    for (const auto& [setting, editor] : {std::pair{"ZAREL_EDITOR=mine", "mine"}, {"ZAREL_EDITOR=", "vi"},
-                                          {"EDITOR=", "edit"}}) {
+    for (const auto& [setting, editor] :
+         {std::pair{"ZAREL_EDITOR=mine", "mine"}, {"ZAREL_EDITOR=", "vi"}, {"EDITOR=", "edit"}}) {
         writeFile("arguments", "");
         runZarel({"deck.cir"}, "edit\nn\n", {path, setting});
         EXPECT_EQ(readFile("arguments"), std::string(editor) + "\n") << setting;
