@@ -100,9 +100,12 @@ TEST(Batch, EveryFailureShowsInTheExitStatus) {
         {"v2 1 0 5\n.op\n", "run simulation(s) aborted\n"},
         {sweep + ".tran 1 2\n", "no data saved for Transient analysis"},
         {sweep + "*#stop after 1\n", "run simulation interrupted\n"},
-        {sweep + "*#set noparse\n*#reset\n", "Error: circuit not parsed.\n"},
+        {"*#set noparse\n*#reset\n", "Error: circuit not parsed.\n", {"-r", "out.raw"}},
+        // A reset forgets the output lines.
+        {sweep + "*#reset\n", "no simulations run"},
         {sweep + ".print\n", "Error: bad line .print\n"},
         {sweep + ".width out=\n", "Error: bad line .width out=\n"},
+        {sweep + ".width out=99999999999999999\n", "Error: a report can be at most 1000 characters wide: .width"},
         {sweep + ".plot dc v(1) (0:5)\n", "Error: bad limits \"(0:5)\"\n"},
         {sweep + ".print ac v(1)\n", "Error: .print: no ac analysis found.\n"},
         {sweep + ".print dc v(7)\n", "no such vector"},
@@ -120,13 +123,20 @@ TEST(Batch, EveryFailureShowsInTheExitStatus) {
     }
 }
 
+TEST(Batch, AnOutputLineWithoutNodesStillAsksForARun) {
+    const ProgramRun run = runBatch(divider + ".dc v1 0 10 5\n.plot dc\n");
+    EXPECT_THAT(run.err, HasSubstr("Warning: no nodes given: .plot dc\n"));
+    EXPECT_THAT(run.out + run.err, Not(HasSubstr("no simulations run")));
+    EXPECT_THAT(run.out, HasSubstr("Total elapsed time"));
+}
+
 TEST(Batch, LeavesOutAnOperatingPointThatFailed) {
     EXPECT_THAT(runBatch(divider + "v2 1 0 5\n.op\n").out, Not(HasSubstr("Operating point information")));
 }
 
 TEST(Batch, WarningsAreNoFailure) {
-    for (const char* cards : {".temp 50\n.op\n", "d1 0 1 dm\n.model dm d colour=3\n.op\n",
-                              ".control\nop\nquit\n.endc\n", ".dc v1 0 10 5\n.print dc v(1)\n*#reset\n"}) {
+    for (const char* cards :
+         {".temp 50\n.op\n", "d1 0 1 dm\n.model dm d colour=3\n.op\n", ".control\nop\nquit\n.endc\n"}) {
         EXPECT_EQ(runBatch(divider + cards).status, 0) << cards;
     }
 }

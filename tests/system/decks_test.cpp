@@ -1,6 +1,9 @@
 // Decks as text: loading, choosing, listing and editing them.
 #include <gmock/gmock.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "support/files.h"
 #include "system/sample_decks.h"
 
@@ -89,6 +92,24 @@ TEST(Edit, HandsOverAnyFileNameAsOneArgument) {
     EXPECT_EQ(readFile("arguments"), "./-n\na b;touch x\n");
     EXPECT_THAT(run.out, HasSubstr("Circuit: Divider\n\nrun circuit? n\nZarel"));
     EXPECT_FALSE(std::filesystem::exists("x"));
+}
+
+// Without a setting of its own, edit tries the command "edit"; ZAREL_EDITOR names another.
+TEST(Edit, HasADefaultEditor) {
+    namespace fs = std::filesystem;
+    fs::create_directory("bin");
+    for (const std::string name : {"edit", "vi", "mine"}) {
+        writeFile("bin/" + name, "#!/bin/sh\necho " + name + " >> \"$(dirname \"$0\")/../arguments\"\n");
+        fs::permissions("bin/" + name, fs::perms::owner_all);
+    }
+    writeFile("deck.cir", divider);
+    const std::string path = "PATH=" + fs::absolute("bin").string() + ":" + std::getenv("PATH");
+    for (const auto& [setting, editor] :
+         {std::pair{"ZAREL_EDITOR=mine", "mine"}, {"ZAREL_EDITOR=", "vi"}, {"EDITOR=", "edit"}}) {
+        writeFile("arguments", "");
+        runZarel({"deck.cir"}, "edit\nn\n", {path, setting});
+        EXPECT_EQ(readFile("arguments"), std::string(editor) + "\n") << setting;
+    }
 }
 
 TEST(Edit, ReloadsTheSameCircuitFromATemporaryFileAndRemovesIt) {

@@ -33,6 +33,7 @@ TEST(Show, SelectsByPattern) {
     const std::pair<std::string, std::string> cases[] = {
         {"show", "d1 v1 "},
         {"show all", "d1 r2 r:b:1 r:a:1 r1 v1 "},
+        {"show \"\"", "d1 r2 r:b:1 r:a:1 r1 v1 "},
         {"show r", "r2 r:b:1 r:a:1 r1 "},
         {"show r1 v1", "r1 v1 "},
         {"show v1 , r1", "v1 r1 "},
@@ -84,13 +85,27 @@ TEST(Show, LaysOutTables) {
     EXPECT_THAT(runWithDeck(thermometer, "show -v rm\n").out, HasSubstr("\ttc1 = 0.01\n"));
 }
 
+// A table shows a list in its order; a question about it answers the last element first.
 TEST(Show, KeepsTheOrderOfAList) {
     const std::string deck = "Lists\nv1 1 0 pwl(0 1 2 3)\nv2 2 0 pwl(4 5)\n";
     EXPECT_THAT(runWithDeck(deck, "op\nshow v : coeffs\n").out,
                 EndsWith("    coeffs         4         0\n                   5         1\n"
                          "                             2\n                             3\n\n"));
     EXPECT_EQ(runWithDeck(deck, "compose c values 0 7 8 9\nalter v1 pwl = c\nop\nshow -v v1 : coeffs\n").out,
-              "v1:\n\tcoeffs = 0 7 8 9\n");
+              "v1:\n\tcoeffs = 9 8 7 0\n");
+}
+
+// What a device holds can be asked before any run; what comes from the solution only after one. A list parameter is a
+// vector of its elements, the last first.
+TEST(Parameters, ThatNeedNoSolutionCanBeAskedBeforeARun) {
+    const std::string deck = "Lists\nv3 1 0 dc 0 pulse(0 5 1u)\nt1 1 0 2 0 z0=50 td=1u\nr2 2 0 50\n";
+    expectDeckSessions(
+        deck, {
+                  {"echo $&@v3[coeffs] $&@v3[order] $&@v3[function] $&@t1[pos_node2]\n", "1E-06 5 0 3 1 2\n"},
+                  {"show -v v3 : order neg_node\n", "v3:\n\torder = 3\n\tneg_node = 0\n"},
+                  {"print @v3[i]\n", "", "if_getparam: operation not supported\n\nError: @v3[i]: no such vector.\n"},
+                  {"tran 0.1u 2u\nif length(@t1[delays]) > 2\necho found\nend\n", "found\n"},
+              });
 }
 
 TEST(Alter, SetsTheParameterThatIsNamed) {
@@ -117,8 +132,7 @@ TEST(Alter, ReportsWhatItCannotDo) {
             {"alter r1 i = 1\n", "", "Error: no such parameter i.\n"},
             {"alter rm = 1\n", "", "Error: no default parameter.\n"},
             {"alter d1 off = 1e30\n", "", "if_putparam: parameter value out of range or the wrong type\n\n"},
-            {"alter f1 control = 1\n", "",
-             "Can't assign value to \"control\" (unsupported type)\nif_putparam: operation not supported\n\n"},
+            {"alter f1 control = 1\n", "", "Can't assign value to \"control\" (unsupported type)\n"},
             {"show -v r1 : i\n", "r1:\n", "if_getparam: operation not supported\n\n"},
         });
 }

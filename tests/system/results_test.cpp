@@ -121,8 +121,8 @@ TEST(Results, OfALoadedFileCannotRunCommands) {
               "Option: x = ( a ; shell touch p > q )\nOption: y = \004\377\nCommand: shell touch p\n");
     // The file's variables belong to its plot, which holds them read-only; their texts are never syntax.
     const ProgramRun run = runCommands("load f\necho $curplot\necho $curplottitle\necho $x\nset x = mine\necho $x");
-    EXPECT_THAT(run.out,
-                testing::EndsWith("x ; shell touch p\nt ; shell touch p\na ; shell touch p > q\na ; shell touch p > q\n"));
+    EXPECT_THAT(run.out, testing::EndsWith(
+                             "x ; shell touch p\nt ; shell touch p\na ; shell touch p > q\na ; shell touch p > q\n"));
     EXPECT_EQ(run.err, "Error: x is a read-only variable.\n");
     EXPECT_FALSE(std::filesystem::exists("p") || std::filesystem::exists("q"));
 }

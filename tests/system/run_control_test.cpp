@@ -116,14 +116,18 @@ TEST(Options, ReachTheRunsThatTheyAreMeantFor) {
         std::string lines;
         double voltage;
     };
+    // Every analysis command runs in a new task with the engine's defaults; `set` reaches the task that is current.
     const Case cases[] = {
         {"", "op", 1},
-        {"", "set temp = 127\nop\nop", 2},
-        {"", "op\nset temp = 127\nrun", 2},
-        {"", "set temp = 127\nop\nunset temp\nop", 1},
+        {"", "set temp = 127\nrun", 2},
+        {"", "set temp = 127\nop", 1},
+        {"", "set temp = 127\nop\nrun", 2},
+        {"", "op\nset temp = 127\nrun", 1},
+        {"", "op\nset temp = 127\nrun\nset temp = 227\nop\nrun", 3},
         {"", "set temp = 127\nunset temp\nrun", 1},
-        {"", "set temp = 127\nreset\nop", 1},
-        {"", "set temp = 127\nsource deck.cir\nop", 1},
+        {"", "set temp = 127\nop\nunset temp\nrun", 2},
+        {"", "set temp = 127\nreset\nrun", 1},
+        {"", "set temp = 127\nsource deck.cir\nrun", 1},
         {".options temp=127\n", "op", 1},
         {".options temp=127\n", "op\nrun", 2},
         {".options temp=127\n", "set temp = 227\nreset\nrun", 2},

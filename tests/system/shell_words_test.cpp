@@ -59,8 +59,9 @@ TEST(ShellWords, Variables) {
 }
 
 TEST(ShellWords, PlotVariables) {
-    writeFile("a.raw", "Title: t\nPlotname: p\nFlags: real\nOption: foo=1 HOME=h\nNo. Variables: 1\nNo. Points: 1\n"
-                       "Variables:\n\t0\tx\tvoltage\nValues:\n0\t1\n");
+    writeFile("a.raw",
+              "Title: t\nPlotname: p\nFlags: real\nOption: foo=1 HOME=h\nNo. Variables: 1\nNo. Points: 1\n"
+              "Variables:\n\t0\tx\tvoltage\nValues:\n0\t1\n");
     expectSessions({
         {"setplot new\nset curplottitle = mine\necho $curplottitle $#plots $plots[1]", "",
          "Error: plots[1]: no such variable.\n"},

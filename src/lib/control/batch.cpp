@@ -23,21 +23,20 @@ namespace {
 
 constexpr std::array<std::string_view, 4> gridWords{"linear", "xlog", "ylog", "loglog"};
 
-// The save requests of a ".print", ".plot" or ".four" line. False when it names nothing.
-bool saveOutputsOf(std::string_view line) {
+// The widest report that a ".width" line may ask for, in characters. Each line of a table is built whole.
+constexpr int widestReport = 1000;
+
+// The save requests of a ".print", ".plot" or ".four" line. One that names nothing saves nothing.
+void saveOutputsOf(std::string_view line) {
     std::string_view cursor = line;
     txt_nexttoken(cursor);
     const std::string_view second = txt_nexttoken(cursor).value_or("");  // the analysis, or the fundamental frequency
     WordChain nodes = ft_dotnodes(cursor);
-    if (nodes.empty()) {
-        printErr("Warning: no nodes given: %s\n", line);
-        return false;
-    }
+    if (nodes.empty()) printErr("Warning: no nodes given: %s\n", line);
     if (line.starts_with(".plot")) {
         for (const std::string_view word : gridWords) std::erase(nodes, word);
     }
     ft_savefor(nodes, line.starts_with(".four") ? "TRAN" : second);
-    return true;
 }
 
 // The plots whose short names begin with the prefix, newest first.
@@ -121,7 +120,12 @@ bool setWidth(std::string_view line, const WordChain& words) {
     if (out == words.end()) return true;
     const std::size_t equals = out->find('=');
     if (equals == out->npos || equals + 1 == out->size()) return badLine(line);
-    cp_vset("width", txt_scanuint(out->substr(equals + 1)));
+    const int width = txt_scanuint(out->substr(equals + 1));
+    if (width > widestReport) {
+        printErr("Error: a report can be at most %d characters wide: %s\n", widestReport, line);
+        return false;
+    }
+    cp_vset("width", width);
     return true;
 }
 
@@ -202,7 +206,8 @@ bool ft_dotoutputs() {
     bool prints = false;
     for (const std::string& line : ft_currentcircuit->dotCommands) {
         if (line.starts_with(".print") || line.starts_with(".plot") || line.starts_with(".four")) {
-            prints |= saveOutputsOf(line);
+            saveOutputsOf(line);
+            prints = true;
         } else if (line.starts_with(".op") || line.starts_with(".tf")) {
             ft_savefor({"all"}, line.starts_with(".op") ? "OP" : "TF");
             prints = true;

@@ -216,8 +216,10 @@ void inp_loaddeck(std::FILE* stream, LoadAs kind, const std::string& fileName) {
     for (const std::string& command : commands) cp_evloop(command);
 }
 
+// The circuit is built anew from its deck, and what its output lines asked for is forgotten with its runs.
 void com_reset(const WordChain&) {
     if (!ft_currentcircuit) return printErr("Error: there is no circuit loaded.\n");
+    ft_currentcircuit->dotCommands.clear();
     inp_mkcircuit();
 }
 

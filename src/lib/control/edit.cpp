@@ -20,7 +20,7 @@ namespace {
 std::string editorCommand() {
     if (std::optional<std::string> editor = cp_getvar<std::string>("editor")) return *editor;
     if (const char* editor = std::getenv("EDITOR"); editor && *editor) return editor;
-    return environment.editor.empty() ? Environment().editor : environment.editor;
+    return environment.editor.empty() ? "vi" : environment.editor;
 }
 
 // The file name as one argument, in which neither the command interpreter nor the editor can see anything else.

@@ -19,9 +19,11 @@ ParseTarget currentTaskOf(EngineCircuit& engine) {
 
 // Makes a new special task for the card, and makes it current. False when the card is refused.
 bool prepareSpecialTask(EngineCircuit& engine, std::string_view card) {
-    if (engine.specialTask) simulator().deleteTask(*engine.ckt, *engine.specialTask);
+    if (engine.specialTask) {
+        std::erase_if(engine.options, [&](const OptionSetting& option) { return option.task == engine.specialTask; });
+        simulator().deleteTask(*engine.ckt, *engine.specialTask);
+    }
     engine.currentTask = engine.specialTask = &makeTask(engine, "special");
-    applyOptions(engine);
 
     const std::string messages = nl_parse_command(currentTaskOf(engine), card);
     if (!messages.empty()) printErr("Warning: %s\n", messages);
@@ -57,13 +59,10 @@ void if_ckbuild(std::span<DeckLine> deck) {
 }
 
 void applyOptions(EngineCircuit& engine) {
-    for (SimTask* task : {engine.defaultTask, engine.specialTask}) {
-        if (!task) continue;
-        task->options = {};
-        for (const OptionSetting& option : engine.options) {
-            if (task == engine.specialTask && option.source == OptionSource::DeckLine) continue;
-            simulator().setAnalysisParm(*task, option.id, option.value);
-        }
+    SimTask& task = *engine.currentTask;
+    task.options = {};
+    for (const OptionSetting& option : engine.options) {
+        if (option.task == &task) simulator().setAnalysisParm(task, option.id, option.value);
     }
 }
 

@@ -13,11 +13,12 @@
 
 namespace zarel {
 
-// An option as the engine has accepted it, kept so that it can be given to a task again.
+// An option as the engine has accepted it for a task, kept so that the task's other options can be given again when
+// this one is unset.
 struct OptionSetting {
     int id;
     ParamValue value;
-    OptionSource source;
+    const SimTask* task;
 };
 
 struct EngineCircuit {
@@ -26,9 +27,9 @@ struct EngineCircuit {
 
     SimTask* defaultTask = nullptr;  // the analysis cards of the deck
     SimTask* specialTask = nullptr;  // the latest analysis command, if there was one
-    SimTask* currentTask = nullptr;  // whichever of the two ran last
+    SimTask* currentTask = nullptr;  // whichever of the two ran last; options are set on it
 
-    std::vector<OptionSetting> options;  // at most one for each option
+    std::vector<OptionSetting> options;  // at most one for each option of each task
 
     bool hasSolution() const { return !ckt->rhsPrev.empty(); }
 };
@@ -41,12 +42,13 @@ EngineCircuit* requireEngine();
 // lines.
 void if_ckbuild(std::span<DeckLine> deck);
 
-// Gives the tasks their options anew: the default task all that are in force, the special task those given with `set`.
+// Gives the current task its options anew, from the engine's defaults and the settings that it holds.
 void applyOptions(EngineCircuit& engine);
 
 enum class RunResult { Finished, Paused, Failed };
 
-// Runs the analysis with the words as its card; "run" stands for the analyses of the deck.
+// Runs the analysis with the words as its card, in a new task that has the engine's default options; "run" stands for
+// the analyses of the deck, in the task that holds the deck's options.
 RunResult if_run(EngineCircuit& engine, std::string_view name, const WordChain& args);
 RunResult if_resume(EngineCircuit& engine);
 

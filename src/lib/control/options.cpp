@@ -60,23 +60,24 @@ void reportBadType(const ParamInfo& option, const ShellValue& value) {
     }
 }
 
-// Replaces the setting of one option, or with none returns the option to its default.
-void replaceSetting(EngineCircuit& engine, int id, std::optional<OptionSetting> setting) {
-    std::erase_if(engine.options, [&](const OptionSetting& old) { return old.id == id; });
-    if (setting) engine.options.push_back(std::move(*setting));
+// Replaces the current task's setting of one option, or with none returns the option to its default.
+void replaceSetting(EngineCircuit& engine, int id, std::optional<ParamValue> value) {
+    std::erase_if(engine.options,
+                  [&](const OptionSetting& old) { return old.id == id && old.task == engine.currentTask; });
+    if (value) engine.options.push_back({id, std::move(*value), engine.currentTask});
     applyOptions(engine);
 }
 
 // A value that the engine refuses leaves the option as it was.
-void setOption(EngineCircuit& engine, const OptionSetting& setting) {
-    const ErrorCode error = simulator().setAnalysisParm(*engine.defaultTask, setting.id, setting.value);
+void setOption(EngineCircuit& engine, int id, const ParamValue& value) {
+    const ErrorCode error = simulator().setAnalysisParm(*engine.currentTask, id, value);
     if (error) return ft_engerror(error, "setAnalysisParm(options)");
-    replaceSetting(engine, setting.id, setting);
+    replaceSetting(engine, id, value);
 }
 
 }  // namespace
 
-bool if_option(std::string_view name, const ShellValue& value, OptionSource source) {
+bool if_option(std::string_view name, const ShellValue& value) {
     if (bool* flag = frontEndOption(name)) {
         *flag = true;
         return false;
@@ -92,7 +93,7 @@ bool if_option(std::string_view name, const ShellValue& value, OptionSource sour
     if (!converted) {
         reportBadType(*option, value);
     } else if (EngineCircuit* engine = currentEngine()) {
-        setOption(*engine, {option->id, *converted, source});
+        setOption(*engine, option->id, *converted);
     } else {
         printErr("Simulation parameter \"%s\" can't be set until\na circuit has been loaded.\n", name);
     }
@@ -110,7 +111,7 @@ void applyOptionLines(const Deck& lines) {
         const std::string_view text = line.text;
         const WordChain words = cp_readwords({std::ranges::find_if(text, isSpace), text.end()});
         for (const auto& [name, value] : cp_parsesetargs(words)) {
-            if (!std::holds_alternative<ShellList>(value)) if_option(name, value, OptionSource::DeckLine);
+            if (!std::holds_alternative<ShellList>(value)) if_option(name, value);
             replaceCircuitVariable(name, &value);
         }
     }

@@ -36,9 +36,15 @@ const ParamInfo* principalRow(DeviceRef device) {
     return nullptr;
 }
 
+// What the record holds can be asked at any time; what comes from the circuit only once it has a solution.
+bool isAnswered(const EngineCircuit& engine, const ParamInfo& row) {
+    return has(row.flags, Ask) && (engine.hasSolution() || !has(row.flags, ReadsCircuit));
+}
+
 std::optional<ShellVariable> if_getparam(const EngineCircuit& engine, DeviceRef device, const ParamInfo& row) {
-    if (const std::optional<ParamValue> value = askDevice(engine, device, row)) return parmtovar(*value, row);
-    ft_engerror(canAsk(engine, row) ? BadParam : Unsupported, "if_getparam");
+    const std::optional<ParamValue> value = isAnswered(engine, row) ? askValue(engine, device, row) : std::nullopt;
+    if (value) return parmtovar(*value, row);
+    ft_engerror(isAnswered(engine, row) ? BadParam : Unsupported, "if_getparam");
     return std::nullopt;
 }
 
@@ -58,11 +64,12 @@ std::optional<ParamValue> convert(const Samples& values, ParamFlags type) {
     return isList ? ParamValue(std::move(integers)) : ParamValue(integers.front());
 }
 
-ErrorCode if_setvalue(DeviceRef device, const ParamInfo& row, const Samples& values) {
+// None after a value that the row cannot take, which has been reported; else the engine's answer.
+std::optional<ErrorCode> if_setvalue(DeviceRef device, const ParamInfo& row, const Samples& values) {
     if (!has(row.type(), Flag | Integer | Real)) {
         printErr("Can't assign value to \"%s\" (unsupported %stype)\n", row.keyword,
                  has(row.flags, List) ? "vector " : "");
-        return Unsupported;
+        return std::nullopt;
     }
     const std::optional<ParamValue> value = convert(values, row.type());
     if (!value) return BadValue;
@@ -75,7 +82,7 @@ std::optional<ShellValue> shellValueOf(const ParamValue& value, ParamFlags type)
     if (const auto* real = std::get_if<double>(&value)) return *real;
     if (const auto* complex = std::get_if<Complex>(&value)) return complex->real();
     if (const auto* text = std::get_if<std::string>(&value)) return *text;
-    if (const auto* list = std::get_if<std::vector<double>>(&value)) return ShellList(list->begin(), list->end());
+    if (const auto* list = std::get_if<std::vector<double>>(&value)) return ShellList(list->rbegin(), list->rend());
     return std::nullopt;
 }
 
@@ -89,10 +96,13 @@ bool isListable(const EngineCircuit& engine, const ParamInfo& row) {
     return canAsk(engine, row) && !has(row.flags, Alias);
 }
 
-std::optional<ParamValue> askDevice(const EngineCircuit& engine, DeviceRef device, const ParamInfo& row) {
-    if (!canAsk(engine, row)) return std::nullopt;
+std::optional<ParamValue> askValue(const EngineCircuit& engine, DeviceRef device, const ParamInfo& row) {
     return device.instance ? simulator().CKTgetInstParam(*engine.ckt, *device.instance, row.id)
                            : simulator().CKTgetModelParam(*engine.ckt, *device.model, row.id);
+}
+
+std::optional<ParamValue> askDevice(const EngineCircuit& engine, DeviceRef device, const ParamInfo& row) {
+    return canAsk(engine, row) ? askValue(engine, device, row) : std::nullopt;
 }
 
 std::vector<ShellVariable> if_paramquery(const EngineCircuit& engine, std::string_view name, std::string_view keyword) {
@@ -105,7 +115,7 @@ std::vector<ShellVariable> if_paramquery(const EngineCircuit& engine, std::strin
     };
     if (keyword == "all") {
         for (const ParamInfo& row : device->params()) {
-            if (isListable(engine, row)) ask(row);
+            if (isAnswered(engine, row) && !has(row.flags, Alias)) ask(row);
         }
         std::ranges::reverse(answers);
     } else if (const ParamInfo* row = if_paraminfo(*device, keyword, Ask)) {
@@ -120,7 +130,8 @@ void if_putparam(EngineCircuit& engine, std::string_view name, std::optional<std
     if (!device) return;
     const ParamInfo* row = keyword ? if_paraminfo(*device, *keyword, Set) : principalRow(*device);
     if (!row) return;
-    if (const ErrorCode error = if_setvalue(*device, *row, values)) ft_engerror(error, "if_putparam");
+    const std::optional<ErrorCode> error = if_setvalue(*device, *row, values);
+    if (error && *error != Ok) ft_engerror(*error, "if_putparam");
 }
 
 std::optional<ShellVariable> parmtovar(const ParamValue& value, const ParamInfo& row) {

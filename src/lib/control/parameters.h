@@ -25,11 +25,15 @@ bool canAsk(const EngineCircuit& engine, const ParamInfo& row);
 // Whether the row belongs in a listing of all parameters: it can be asked, and is no second name of another.
 bool isListable(const EngineCircuit& engine, const ParamInfo& row);
 
-// The value of a row of the device's table; none when it cannot be asked.
+// The value of a row of the device's table, as the engine answers it.
+std::optional<ParamValue> askValue(const EngineCircuit& engine, DeviceRef device, const ParamInfo& row);
+
+// The same, but none when canAsk says no.
 std::optional<ParamValue> askDevice(const EngineCircuit& engine, DeviceRef device, const ParamInfo& row);
 
-// One parameter of the instance, or else the model, of that name; with "all" every parameter, the last row first.
-// Nothing after an error message.
+// One parameter of the instance, or else the model, of that name; with "all" every parameter but second names, the
+// last row first. Before the circuit has a solution, what comes from the solution cannot be asked. A list comes
+// last element first. Nothing after an error message.
 std::vector<ShellVariable> if_paramquery(const EngineCircuit& engine, std::string_view name, std::string_view keyword);
 
 // Sets a parameter from values, of which there is at least one. Without a keyword it is the principal parameter.

@@ -8,6 +8,7 @@
 #include "shell/pager.h"
 #include "shell/variables.h"
 #include "shell/wildcards.h"
+#include "shell/words.h"
 #include "util/interrupt.h"
 
 namespace zarel {
@@ -40,6 +41,7 @@ enum class Outcome { NothingSelected, NothingToShow, Shown };
 
 Outcome showGroup(const EngineCircuit& engine, Request request, ShowKind kind) {
     const bool everyType = takeDetail(request.devices) == Detail::Full;
+    for (std::string& pattern : request.devices) pattern = word_unquote(pattern);  // so "" is the empty pattern
     const Selection selection{std::move(request.devices), everyType};
     Detail detail = takeDetail(request.keywords);
     if (request.keywords.empty()) detail = std::max(detail, Detail::Ordinary);

@@ -45,6 +45,20 @@ VectorChain findStored(std::string_view name) {
     return found.empty() ? vec_findcase(name, *constantPlot()) : found;
 }
 
+// The numbers of a parameter's answer: one, or those of a list in its order.
+std::vector<double> numbersIn(const std::optional<ShellValue>& answer) {
+    const auto* list = answer ? std::get_if<ShellList>(&*answer) : nullptr;
+    if (!list) {
+        const std::optional<double> value = numberIn(answer);
+        return value ? std::vector{*value} : std::vector<double>{};
+    }
+    std::vector<double> numbers;
+    for (const ShellValue& element : *list) {
+        if (const std::optional<double> value = numberIn(element)) numbers.push_back(*value);
+    }
+    return numbers;
+}
+
 // The value of "device[parameter]", or that of a statistic when there are no brackets.
 VectorChain fetchParameter(std::string_view text) {
     if (!dataHooks.hasCircuit()) {
@@ -56,9 +70,9 @@ VectorChain fetchParameter(std::string_view text) {
     std::optional<std::string_view> parameter;
     if (bracket != text.npos) parameter = text.substr(bracket + 1, text.find(']', bracket) - bracket - 1);
 
-    const std::optional<double> value = numberIn(dataHooks.queryParameter(device, parameter));
-    if (!value) return {};
-    return {vec_new({.name = std::string(device), .data = std::vector{*value}})};
+    std::vector<double> values = numbersIn(dataHooks.queryParameter(device, parameter));
+    if (values.empty()) return {};
+    return {vec_new({.name = std::string(device), .data = std::move(values)})};
 }
 
 }  // namespace

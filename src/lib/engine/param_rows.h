@@ -79,6 +79,17 @@ ParamValue askWith(const ParamOwner& owner, [[maybe_unused]] const SimCircuit& c
     }
 }
 
+// ReadsCircuit for a getter that takes the circuit as well as the record.
+template <auto Getter>
+constexpr ParamFlags circuitUse() {
+    using Record = typename decltype(ofGetter(Getter))::Record;
+    if constexpr (requires(const Record& record) { Getter(record); }) {
+        return None;
+    } else {
+        return ReadsCircuit;
+    }
+}
+
 template <class T>
 T plainValue(const T&);
 template <class T>
@@ -121,7 +132,10 @@ constexpr ParamInfo ruled(std::string_view keyword, int id, ParamFlags use, std:
     ParamInfo row{keyword, id, use | rows::typeOf<typename decltype(rows::ofSetter(Setter))::Value>, description};
     if (has(use, ParamFlags::Set)) row.set = rows::setWith<Setter>;
     if constexpr (!std::is_null_pointer_v<decltype(Getter)>) {
-        if (has(use, ParamFlags::Ask)) row.ask = rows::askWith<Getter>;
+        if (has(use, ParamFlags::Ask)) {
+            row.ask = rows::askWith<Getter>;
+            row.flags |= rows::circuitUse<Getter>();
+        }
     }
     return row;
 }
@@ -130,7 +144,7 @@ constexpr ParamInfo ruled(std::string_view keyword, int id, ParamFlags use, std:
 template <auto Getter>
 constexpr ParamInfo computed(std::string_view keyword, int id, ParamFlags use, std::string_view description = {}) {
     const ParamFlags type = rows::typeOf<typename decltype(rows::ofGetter(Getter))::Value>;
-    return {keyword, id, use | type, description, nullptr, rows::askWith<Getter>};
+    return {keyword, id, use | type | rows::circuitUse<Getter>(), description, nullptr, rows::askWith<Getter>};
 }
 
 // A field, plain or Param. Several member pointers lead into a nested record.

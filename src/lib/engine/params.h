@@ -57,9 +57,10 @@ enum class ParamFlags : unsigned {
     Ask = 0x1000,
     Set = 0x2000,
     SetAsk = Set | Ask,
-    Alias = 0x10000,       // a second name of the row before it
-    Principal = 0x20000,   // what a value without a keyword sets
-    Unlisted = 0x2000000,  // shown only when all parameters are asked for
+    Alias = 0x10000,           // a second name of the row before it
+    Principal = 0x20000,       // what a value without a keyword sets
+    Unlisted = 0x2000000,      // shown only when all parameters are asked for
+    ReadsCircuit = 0x4000000,  // the answer comes from the circuit, such as its solution, not from the record alone
 };
 
 template <>

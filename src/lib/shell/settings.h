@@ -68,7 +68,7 @@ struct Environment {
     std::string newsFile;
     std::string helpDirectory;
     std::vector<std::string> scriptDirectories;
-    std::string editor = "vi";
+    std::string editor = "edit";  // the command of `edit` when neither the variable editor nor EDITOR names one
 };
 
 inline Environment environment;
