@@ -360,13 +360,16 @@ TEST(Plots, HardcopiesAreSafeAndHonest) {
     EXPECT_THAT(full.err, HasSubstr("/dev/full: No space left on device"));
     EXPECT_THAT(full.out, Not(HasSubstr("may be printed")));
 
-    // Limits a rounding error apart, and data that are not all finite, still give a plot.
+    // Limits a rounding error apart, data that are not all finite, limits whose span overflows and deltas too fine to
+    // count still give a plot.
     const ProgramRun odd = runCommands(
         "tran 0.1m 5m uic\nlet u = exp(1000*v(2))\nlet w = u - u\nhardcopy f u w\n"
-        "hardcopy h v(2) ylimit 15 15.000000000000002",
+        "hardcopy h v(2) ylimit 15 15.000000000000002\nlet z = (1e308,1e308)\nhardcopy p z polar\n"
+        "hardcopy d v(2) xdelta 1e-300 ydelta 1e-320",
         {"deck"});
     EXPECT_EQ(odd.err, "");
-    for (const char* file : {"f", "h"}) EXPECT_FALSE(readUnixPlot(file).lines.empty()) << file;
+    for (const char* file : {"f", "h", "p", "d"}) EXPECT_FALSE(readUnixPlot(file).lines.empty()) << file;
+    EXPECT_LT(readUnixPlot("d").lines.size(), 500u);
 }
 
 }  // namespace

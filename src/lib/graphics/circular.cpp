@@ -169,6 +169,8 @@ namespace {
 // Rings of constant magnitude around the data origin, numbered where they cross the line to the chart's centre.
 void drawRings(const Graph& graph, const ChartFrame& f, const PolarLayout& rings) {
     const double t = std::pow(10.0, rings.ringPower);
+    // Limits near the largest number have a span that overflows, and then rings have no size in pixels.
+    if (!std::isfinite(t * f.s) || t * f.s <= 0) return;
     const int count = rings.ringHigh - rings.ringLow;
     int step = 1;
     if (rings.ringLow * t == 0 && count > 5) step = count % 2 == 0 ? 2 : count % 3 == 0 ? 3 : 1;
