@@ -83,6 +83,8 @@ TEST(Axes, EveryLabelNamesItsLine) {
         {tiny, {0, 1}, 0},
         {screen, {-3, -1}, 0},
         {postscript, {0, 1}, 0.05},
+        {screen, {0, 4}, 1e-300},
+        {screen, {0, 4}, 1e-320},
     };
     for (const AxisCase& c : cases) {
         for (const Axis axis : {Axis::X, Axis::Y}) {
@@ -109,12 +111,14 @@ TEST(Axes, EveryLabelNamesItsLine) {
                     << name() << " " << line.value;
             }
             if (c.delta > 0) {
-                // The lines stand one delta apart.
+                // The lines stand one delta apart, or a whole number of deltas where there would be more than 100,
+                // or a hundredth of the range where even their number is too large to count.
+                const double asked = std::ceil(c.limits.span() / c.delta - 1e-9);
+                const double step = asked <= 100           ? c.delta
+                                    : std::isfinite(asked) ? c.delta * std::ceil(asked / 100)
+                                                           : c.limits.span() / 100;
                 for (std::size_t k = 1; k < lines.size(); ++k) {
-                    const double asked = std::ceil(c.limits.span() / c.delta - 1e-9);
-                    const double widened = asked > 100 ? std::ceil(asked / 100) : 1;
-                    EXPECT_NEAR(lines[k].value - lines[k - 1].value, c.delta * widened, 1e-9 * c.limits.span())
-                        << name();
+                    EXPECT_NEAR(lines[k].value - lines[k - 1].value, step, 1e-9 * c.limits.span()) << name();
                 }
             }
         }

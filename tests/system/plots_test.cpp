@@ -264,6 +264,20 @@ std::vector<std::string> fieldLines(const std::string& out) {
     return lines;
 }
 
+// A vector's own plot style chooses the plot type of a fresh plot, but not of one that keeps the last one's.
+TEST(Plots, SamepKeepsThePlotTypeAgainstTheVectorsStyle) {
+    writeFile("dots.raw",
+              "Title: dots\nDate: today\nPlotname: Transient Analysis\nFlags: real\nNo. Variables: 2\n"
+              "No. Points: 4\nVariables:\n\t0\ttime\ttime\n\t1\tv(d)\tvoltage plot=2\nValues:\n"
+              "0\t0\n\t1\n1\t1\n\t3\n2\t2\n\t2\n3\t3\n\t4\n");
+    outputOf("load dots.raw\nhardcopy points v(d)\nhardcopy lines v(d) linplot\nhardcopy kept v(d) samep");
+    const Picture points = readUnixPlot("points"), lines = readUnixPlot("lines"), kept = readUnixPlot("kept");
+    EXPECT_GT(points.labels.size(), lines.labels.size() + 3);
+    EXPECT_LT(points.lines.size() + 3, lines.lines.size());
+    EXPECT_EQ(kept.labels.size(), lines.labels.size());
+    EXPECT_EQ(kept.lines.size(), lines.lines.size());
+}
+
 TEST(Plots, CharacterPlots) {
     writeFile("deck", lowPass);
     const std::vector<std::string> lines =
@@ -300,7 +314,8 @@ TEST(Plots, CharacterPlotsLeaveOutValuesThatAreNotFinite) {
               "No. Points: 7\nVariables:\n\t0\ttime\ttime\n\t1\tv(x)\tvoltage\nValues:\n"
               "0\t0\n\t0\n1\t1\n\t1\n2\t2\n\tinf\n3\t3\n\tnan\n4\t4\n\t-inf\n5\t5\n\t2\n6\t6\n\t3\n");
     for (const std::string_view options : {"", " nointerp"}) {
-        const std::vector<std::string> lines = fieldLines(outputOf(txt_format("load odd.raw\nasciiplot v(x)%s", options)));
+        const std::vector<std::string> lines =
+            fieldLines(outputOf(txt_format("load odd.raw\nasciiplot v(x)%s", options)));
         ASSERT_EQ(lines.size(), 7u) << options;
         std::size_t last = 0;
         for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -345,13 +360,16 @@ TEST(Plots, HardcopiesAreSafeAndHonest) {
     EXPECT_THAT(full.err, HasSubstr("/dev/full: No space left on device"));
     EXPECT_THAT(full.out, Not(HasSubstr("may be printed")));
 
-    // Limits a rounding error apart, and data that are not all finite, still give a plot.
+    // Limits a rounding error apart, data that are not all finite, limits whose span overflows and deltas too fine to
+    // count still give a plot.
     const ProgramRun odd = runCommands(
         "tran 0.1m 5m uic\nlet u = exp(1000*v(2))\nlet w = u - u\nhardcopy f u w\n"
-        "hardcopy h v(2) ylimit 15 15.000000000000002",
+        "hardcopy h v(2) ylimit 15 15.000000000000002\nlet z = (1e308,1e308)\nhardcopy p z polar\n"
+        "hardcopy d v(2) xdelta 1e-300 ydelta 1e-320",
         {"deck"});
     EXPECT_EQ(odd.err, "");
-    for (const char* file : {"f", "h"}) EXPECT_FALSE(readUnixPlot(file).lines.empty()) << file;
+    for (const char* file : {"f", "h", "p", "d"}) EXPECT_FALSE(readUnixPlot(file).lines.empty()) << file;
+    EXPECT_LT(readUnixPlot("d").lines.size(), 500u);
 }
 
 }  // namespace

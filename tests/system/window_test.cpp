@@ -353,6 +353,13 @@ TEST_F(Desktop, AResumedIncrementalPlotOpensItsWindowAgain) {
     quit();
 }
 
+TEST_F(Desktop, AHardcopyOnTheScreenDeviceSaysWhereItMayBePrinted) {
+    enter("set hcopydevtype = QVT");
+    enter("hardcopy rc.qvt v(2)");
+    terminal->waitFor("The file \"rc.qvt\" may be printed on a QVT device.\n");
+    quit();
+}
+
 TEST(NoDisplay, TheScreenIsMissedButHardcopiesAreMade) {
     writeFile("rc.cir", rcChargingDeck);
     Terminal terminal({"rc.cir"});

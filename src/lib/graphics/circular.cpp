@@ -18,14 +18,16 @@ constexpr double pi = std::numbers::pi;
 constexpr double degreesPerRadian = 57.29577951308232;
 constexpr double oneDegree = 0.017453292519943295;
 
+// The chart's circle in pixels, device units per data unit, and the place of the data origin from the chart's centre
+// in whole device units. That place may lie far beyond any pixel, so it is kept as a double.
 struct ChartFrame {
     Circle chart;
     int R;
     int cx;
     int cy;
     double s;
-    int ox;
-    int oy;
+    double ox;
+    double oy;
 };
 
 ChartFrame frameOf(const Graph& graph) {
@@ -33,8 +35,8 @@ ChartFrame frameOf(const Graph& graph) {
     const Limits x = graph.xAxis.grid;
     const Limits y = graph.yAxis.grid;
     const double s = graph.viewWidth / x.span();
-    return {chart, toInt(chart.radius),    toInt(chart.centre.x), toInt(chart.centre.y),
-            s,     toInt(-s * x.middle()), toInt(-s * y.middle())};
+    return {chart, toInt(chart.radius),         toInt(chart.centre.x),      toInt(chart.centre.y),
+            s,     std::trunc(-s * x.middle()), std::trunc(-s * y.middle())};
 }
 
 Pixel pixelAt(double x, double y) {
@@ -82,7 +84,7 @@ void gr_ringlabel(const Graph& graph, int n, double angle, Pixel at) {
 
 // A radial line of the polar chart from the data origin towards `far`, with its degree label where it leaves the chart.
 void drawRadial(const Graph& graph, const ChartFrame& f, Point far, int degrees) {
-    const Point origin{double(f.cx + f.ox), double(f.cy + f.oy)};
+    const Point origin{f.cx + f.ox, f.cy + f.oy};
     const std::optional<Segment> visible = gr_clipcircle({origin, far}, f.chart);
     if (!visible) return;
     const Pixel near = toPixel(visible->from);
@@ -169,12 +171,14 @@ namespace {
 // Rings of constant magnitude around the data origin, numbered where they cross the line to the chart's centre.
 void drawRings(const Graph& graph, const ChartFrame& f, const PolarLayout& rings) {
     const double t = std::pow(10.0, rings.ringPower);
+    // Limits near the largest number have a span that overflows, and then rings have no size in pixels.
+    if (!std::isfinite(t * f.s) || t * f.s <= 0) return;
     const int count = rings.ringHigh - rings.ringLow;
     int step = 1;
     if (rings.ringLow * t == 0 && count > 5) step = count % 2 == 0 ? 2 : count % 3 == 0 ? 3 : 1;
 
-    const int dist = toInt(std::hypot(f.ox, f.oy));
-    const Point origin{double(f.cx + f.ox), double(f.cy + f.oy)};
+    const double dist = std::trunc(std::hypot(f.ox, f.oy));
+    const Point origin{f.cx + f.ox, f.cy + f.oy};
     const double towards = f.ox == 0 && f.oy == 0 ? pi : std::atan2(f.oy, f.ox);
     for (int n = rings.ringLow;; n += step) {
         const int r = toInt(n * t * f.s);
@@ -189,8 +193,8 @@ void drawRings(const Graph& graph, const ChartFrame& f, const PolarLayout& rings
 
 // Radial lines: every 30 degrees when the origin lies in the box, else at steps that the chart's width allows.
 void drawRadials(const Graph& graph, const ChartFrame& f) {
-    const int dist = toInt(std::hypot(f.ox, f.oy));
-    const Point origin{double(f.cx + f.ox), double(f.cy + f.oy)};
+    const double dist = std::trunc(std::hypot(f.ox, f.oy));
+    const Point origin{f.cx + f.ox, f.cy + f.oy};
     const Limits x = graph.xAxis.grid;
     const Limits y = graph.yAxis.grid;
     if (x.low <= 0 && 0 <= x.high && y.low <= 0 && 0 <= y.high) {
@@ -203,7 +207,7 @@ void drawRadials(const Graph& graph, const ChartFrame& f) {
         }
         return;
     }
-    const double width = 2 * std::asin(std::min(double(f.R) / dist, 1.0)) * degreesPerRadian;
+    const double width = 2 * std::asin(std::min(f.R / dist, 1.0)) * degreesPerRadian;
     const int angleStep = width / 30 > 3 ? 30 : width / 15 > 3 ? 15 : width / 5 > 3 ? 5 : 1;
     for (int degrees = 0; degrees < 360; degrees += angleStep) {
         const double a = degrees * oneDegree;
@@ -299,9 +303,9 @@ void gr_smitharcpair(const Graph& graph, const ChartFrame& f, const SmithValue& 
 
     disp_useColour(textColour);
     const std::string text = txt_format("%g", value.A);
-    const int x = f.cx + f.ox + toInt(f.s) - 2 * toInt(rad) - graph.textWidth(text) - 2;
+    const int x = toInt(f.cx + f.ox + std::trunc(f.s) - 2 * std::trunc(rad) - graph.textWidth(text) - 2);
     if (left < x && x < right) {
-        const int y = -f.R < f.oy && f.oy < f.R ? f.cy + f.oy - graph.charHeight - 1
+        const int y = -f.R < f.oy && f.oy < f.R ? toInt(f.cy + f.oy) - graph.charHeight - 1
                                                 : graph.viewBottom - 3 * graph.charHeight - 2;
         disp_drawText(text, {x, y});
     }
@@ -388,7 +392,7 @@ void drawRim(const Graph& graph, const ChartFrame& f, int halfWidth) {
     disp_useColour(textColour);
     disp_drawArc({f.cx, f.cy}, f.R, 0, 0);
     if (-f.R < f.oy && f.oy < f.R) {
-        const int y = f.cy + f.oy;
+        const int y = toInt(f.cy + f.oy);
         disp_drawSegment({f.cx - halfWidth, y}, {f.cx + halfWidth, y});
         disp_drawText("0", {f.cx + halfWidth + graph.charWidth, y - graph.charHeight / 2});
         disp_drawText("o", {f.cx + halfWidth + 2 * graph.charWidth, y});
@@ -419,7 +423,7 @@ void drawsmithgrid(const Graph& graph) {
     pairFromTop(pairedD, values, true);
 
     // The half width of the real axis inside the chart.
-    const int hw = -f.R < f.oy && f.oy < f.R ? std::abs(toInt(f.R * std::cos(std::asin(double(f.oy) / f.R)))) : f.R;
+    const int hw = -f.R < f.oy && f.oy < f.R ? std::abs(toInt(f.R * std::cos(std::asin(f.oy / f.R)))) : f.R;
     for (std::size_t k = values.size(); k >= 1; --k) {
         gr_smitharcpair(graph, f, values[k - 1], pairedD[k], pairedC[k], f.cx - hw, f.cx + hw);
     }

@@ -68,15 +68,17 @@ struct LinearSteps {
     int divisions = 0;
 };
 
-// Steps of the asked size, made coarser where they would give more than mostDivisions; the axis begins at `low`.
+// Steps of the asked size, made coarser where they would give more than mostDivisions: a whole multiple of it, or a
+// step of mostDivisions to the range where the asked one is too small for their number to be counted. The axis
+// begins at `low`.
 LinearSteps givenSteps(double low, double high, double step) {
-    int divisions = toInt(std::ceil((high - low) / step - 1e-9));
+    double divisions = std::ceil((high - low) / step - 1e-9);
     if (divisions > mostDivisions) {
-        step *= std::ceil(divisions / double(mostDivisions));
-        divisions = toInt(std::ceil((high - low) / step - 1e-9));
+        step = std::isfinite(divisions) ? step * std::ceil(divisions / mostDivisions) : (high - low) / mostDivisions;
+        divisions = std::ceil((high - low) / step - 1e-9);
     }
-    divisions = std::max(divisions, 1);
-    return {.low = low, .high = low + divisions * step, .step = step, .divisions = divisions};
+    const int count = std::max(toInt(divisions), 1);
+    return {.low = low, .high = low + count * step, .step = step, .divisions = count};
 }
 
 // A step of the table: the finest whose divisions are no wider than widestSpacing, then coarser ones while a label,

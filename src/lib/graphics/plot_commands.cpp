@@ -458,6 +458,8 @@ void com_hardcopy(const WordChain& args) {
         printOut("\tor by using the '-g' flag to the Unix lpr command.\n");
     } else if (device == "postscript") {
         printOut("The file \"%s\" may be printed on a postscript printer.\n", file);
+    } else if (device == "QVT") {
+        printOut("The file \"%s\" may be printed on a QVT device.\n", file);
     }
     if (temporary && deleteAfter) std::remove(file.c_str());
 }

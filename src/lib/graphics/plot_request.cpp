@@ -194,10 +194,11 @@ PlotCommand readPlotCommand(WordChain words, const PlotKeywords& previous) {
     words.insert(words.begin(), "");
     const bool samep = plotarg_flag(words, "samep");
     if (samep) {
-        // A remembered grid or plot type stands, but unless a keyword chooses it the vectors have their say again.
+        // A remembered grid type stands, but unless a keyword chooses it the vectors have their say again. A remembered
+        // plot type counts as chosen: only a keyword changes it.
         request.keywords = previous;
         request.keywords.gridChosen = false;
-        request.keywords.plotTypeChosen = false;
+        request.keywords.plotTypeChosen = true;
     }
     takeKeywords(words, request.keywords, samep);
     words.erase(words.begin());

@@ -18,7 +18,7 @@ struct PlotKeywords {
     std::optional<double> xDelta;
     std::optional<double> yDelta;
 
-    // Unless the user has chosen them, the vectors have a say in these two.
+    // Unless they are chosen, the vectors have a say in these two; "samep" chooses the plot type that it keeps.
     GridKind gridType = GridKind::Linear;
     bool gridChosen = false;
     PlotStyle plotType = PlotStyle::Lines;
