@@ -117,7 +117,7 @@ TEST_P(LargeLogic, SettlesToEveryBit) {
     for (const LogicDeck& deck :
          {multiplierDeck(6, 63, 63, style), multiplierDeck(6, 45, 58, style), multiplierDeck(6, 42, 21, style),
           adderDeck(36, ones, 1, style), adderDeck(36, 0xaaaaaaaaa, 0x555555555, style),
-          adderDeck(36, 40000000000, 28719476735, style)}) {
+          adderDeck(36, 4886718345, 68412754311, style)}) {
         SCOPED_TRACE(titleOf(deck));
         EXPECT_GE(deck.transistors, 1000);
         const DeckResult result = run(deck);
