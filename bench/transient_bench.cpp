@@ -4,14 +4,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "comparison.h"
+#include "data/raw/reader.h"
 #include "klu_matrix.h"
 #include "program.h"
 #include "sparse/systems.h"
+#include "support/logic_decks.h"
 
 namespace zarel::bench {
 namespace {
@@ -120,6 +123,40 @@ void mosfetLoad(benchmark::State& state, int level, double target) {
     state.counters["target"] = target;
 }
 
+// The last value of each vector of the raw file that the program wrote, by name.
+double finalValue(const std::vector<PlotRef>& plots, const std::string& name) {
+    const VectorRef vector = plots.empty() ? nullptr : plots.back()->vectors.find(name);
+    return vector && vector->length() > 0 ? vector->data.real().back() : std::numeric_limits<double>::quiet_NaN();
+}
+
+// An n by n array multiplier of gate-level CMOS on one MOSFET level, run by the program at default options to the
+// end. The figures are the run's own; a run that stops short or leaves a bit off its rail fails.
+void multiplier(benchmark::State& state, int level, int bits, std::uint64_t a, std::uint64_t b) {
+    const test::LogicDeck deck =
+        test::multiplierDeck(bits, a, b, {.models = test::mosfetCards(level), .options = "acct", .saveOutputs = true});
+    const std::string path = writeFile("multiplier.cir", deck.text).string();
+    for (auto _ : state) {
+        const RunCost run = runProgram({program, "-b", "-r", "multiplier.raw", path});
+        state.SetIterationTime(run.cpuSeconds);
+        const double points = statistic(run.output, "Accepted timepoints");
+        state.counters["transistors"] = deck.transistors;
+        state.counters["points"] = points;
+        state.counters["rejected"] = statistic(run.output, "Rejected timepoints");
+        state.counters["iterations/point"] = statistic(run.output, "Transient iterations") / points;
+        if (run.status != 0 || run.output.find("Timestep too small") != std::string::npos) {
+            state.SkipWithError("the transient stopped short");
+            break;
+        }
+        const std::vector<PlotRef> plots = rawfile_read((scratch() / "multiplier.raw").string());
+        const std::string wrong =
+            test::wrongBits(deck, [&](const std::string& node) { return finalValue(plots, node); });
+        if (!wrong.empty()) {
+            state.SkipWithError(wrong.c_str());
+            break;
+        }
+    }
+}
+
 constexpr int ladderNodes = 100'000;
 constexpr int meshSide = 300;
 
@@ -127,6 +164,10 @@ BENCHMARK_CAPTURE(transient, mesh, rcMeshDeck(meshSide), test::mesh(meshSide), 1
 BENCHMARK_CAPTURE(transient, ladder, rcLadderDeck(ladderNodes), test::ladder(ladderNodes), 4)
     ->UseManualTime()
     ->Iterations(1);
+BENCHMARK_CAPTURE(multiplier, level1_12bits, 1, 12, 3001, 2709)->UseManualTime()->Iterations(1);
+BENCHMARK_CAPTURE(multiplier, level2_16bits, 2, 16, 65535, 65535)->UseManualTime()->Iterations(1);
+BENCHMARK_CAPTURE(multiplier, level3_20bits, 3, 20, 699051, 1000003)->UseManualTime()->Iterations(1);
+BENCHMARK_CAPTURE(multiplier, level6_25bits, 6, 25, 33554431, 22369621)->UseManualTime()->Iterations(1);
 BENCHMARK_CAPTURE(mosfetLoad, level1, 1, 1)->UseManualTime()->Iterations(1);
 BENCHMARK_CAPTURE(mosfetLoad, level2, 2, 2.5)->UseManualTime()->Iterations(1);
 BENCHMARK_CAPTURE(mosfetLoad, level3, 3, 2.5)->UseManualTime()->Iterations(1);

@@ -1,5 +1,9 @@
 // Gate-level CMOS logic in the transient: circuits of the generated gates settle to the bits their input words give,
 // on every MOSFET level.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "support/deck_runner.h"
@@ -24,6 +28,44 @@ std::string titleOf(const LogicDeck& deck) {
 
 constexpr int levels[] = {1, 2, 3, 6};
 
+// The same circuit at reltol = 1e-6 and a tenth of the step, whose edges stand for the true ones.
+LogicStyle tightened(LogicStyle style) {
+    style.step /= 10;
+    style.options = "reltol=1e-6";
+    return style;
+}
+
+// The times at which a node crosses half the supply, rising ones positive and falling ones negative.
+std::vector<double> edgesOf(const RecordedPlot& plot, const std::string& node, double vdd) {
+    const std::vector<double> v = plot.real(node);
+    std::vector<double> edges;
+    for (std::size_t k = 1; k < v.size(); ++k) {
+        const double before = v[k - 1] - vdd / 2;
+        const double after = v[k] - vdd / 2;
+        if ((before < 0) == (after < 0)) continue;
+        const double time = plot.scale[k - 1] + (plot.scale[k] - plot.scale[k - 1]) * before / (before - after);
+        edges.push_back(after > before ? time : -time);
+    }
+    return edges;
+}
+
+// How far the run's edges lie from the reference's, at the worst node: infinite where a node has edges of other
+// number or direction.
+double largestEdgeShift(const RecordedPlot& run, const RecordedPlot& reference, double vdd) {
+    double largest = 0;
+    for (const std::string& node : reference.names) {
+        if (node.find('#') != std::string::npos) continue;
+        const std::vector<double> edges = edgesOf(run, node, vdd);
+        const std::vector<double> truth = edgesOf(reference, node, vdd);
+        if (edges.size() != truth.size()) return std::numeric_limits<double>::infinity();
+        for (std::size_t k = 0; k < edges.size(); ++k) {
+            if ((edges[k] > 0) != (truth[k] > 0)) return std::numeric_limits<double>::infinity();
+            largest = std::max(largest, std::abs(std::abs(edges[k]) - std::abs(truth[k])));
+        }
+    }
+    return largest;
+}
+
 TEST(Logic, SmallCircuitsSettleToTheirWordsOnEveryLevel) {
     for (const int level : levels) {
         const LogicStyle style{.models = mosfetCards(level)};
@@ -36,6 +78,56 @@ TEST(Logic, SmallCircuitsSettleToTheirWordsOnEveryLevel) {
         }
     }
 }
+
+// At default options the edges must stay within half a gate delay of the tight run's, on a chain of inverters and on a
+// small multiplier. The multiplier's NOR gates whose outputs sit at 0 hold n-channel devices at vds = 0, whose
+// iterates take either sign and so turn the gate charge's split between source and drain; the run must still finish.
+TEST(Logic, EdgesAtDefaultOptionsLieWithinHalfAGateDelayOfATightRun) {
+    constexpr int inverters = 10;
+    for (const int level : levels) {
+        SCOPED_TRACE(txt_format("level %d", level));
+        const LogicStyle style{.models = mosfetCards(level), .stop = 7e-9};
+        const DeckResult reference = run(inverterChainDeck(inverters, tightened(style)));
+        ASSERT_TRUE(ranCleanly(reference));
+        const RecordedPlot& truth = reference.plot();
+        const double gateDelay =
+            (std::abs(edgesOf(truth, "y", style.vdd).at(0)) - std::abs(edgesOf(truth, "in", style.vdd).at(0))) /
+            inverters;
+
+        const DeckResult chain = run(inverterChainDeck(inverters, style));
+        ASSERT_TRUE(ranCleanly(chain));
+        EXPECT_LT(largestEdgeShift(chain.plot(), truth, style.vdd), gateDelay / 2);
+
+        const LogicDeck product = multiplierDeck(2, 3, 3, style);
+        const DeckResult multiplier = run(product);
+        const DeckResult tightMultiplier = run(multiplierDeck(2, 3, 3, tightened(style)));
+        ASSERT_TRUE(ranCleanly(multiplier));
+        ASSERT_TRUE(ranCleanly(tightMultiplier));
+        EXPECT_EQ(wrongBitsOf(product, multiplier), "");
+        EXPECT_LT(largestEdgeShift(multiplier.plot(), tightMultiplier.plot(), style.vdd), gateDelay / 2);
+    }
+}
+
+// Circuits of about a thousand transistors, several words each, at default options.
+class LargeLogic : public testing::TestWithParam<int> {};
+
+TEST_P(LargeLogic, SettlesToEveryBit) {
+    const LogicStyle style{.models = mosfetCards(GetParam())};
+    constexpr std::uint64_t ones = (std::uint64_t{1} << 36) - 1;
+    for (const LogicDeck& deck :
+         {multiplierDeck(6, 63, 63, style), multiplierDeck(6, 45, 58, style), multiplierDeck(6, 42, 21, style),
+          adderDeck(36, ones, 1, style), adderDeck(36, 0xaaaaaaaaa, 0x555555555, style),
+          adderDeck(36, 4886718345, 68412754311, style)}) {
+        SCOPED_TRACE(titleOf(deck));
+        EXPECT_GE(deck.transistors, 1000);
+        const DeckResult result = run(deck);
+        ASSERT_TRUE(ranCleanly(result));
+        EXPECT_EQ(wrongBitsOf(deck, result), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LargeLogic, testing::ValuesIn(levels),
+                         [](const testing::TestParamInfo<int>& info) { return txt_format("level%d", info.param); });
 
 // Circuits of 1,000 transistors and more on the two short-channel models, with several words at the inputs.
 TEST(Logic, LargeCircuitsSettleToTheirWordsOnTheShortChannelModels) {

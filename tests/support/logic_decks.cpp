@@ -63,7 +63,7 @@ constexpr int gate2Transistors = 4;  // NAND or NOR
 constexpr int adderTransistors = 28;
 
 // The time that one gate takes to switch its fan-out, with a margin, s.
-constexpr double gateDelay = 0.5e-9;
+constexpr double gateDelay = 0.75e-9;
 constexpr double inputRise = 1e-9;
 
 // A deck under construction: its element lines, then the parts every deck ends with.

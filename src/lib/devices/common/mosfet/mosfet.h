@@ -124,6 +124,11 @@ struct MosInstance : MosDevice {
     double covd = 0;           //
     double covb = 0;           //
 
+    // The direction that the Meyer split of the gate charge takes at this time point, as `mode`, and whether it has
+    // turned once since the point's first iterate.
+    int chargeMode = 1;
+    bool chargeModeTurned = false;
+
     // `beta` for a transconductance parameter that was measured at `tnom`.
     double gainFactor(double transconductance) const { return transconductance * mobilityScale * w / leff; }
 };

@@ -63,13 +63,32 @@ inline Linearised chargeGate(const MosInstance& mos, const GateCapacitor& capaci
     return {.current = now[q + 1], .conductance = conductance};
 }
 
-inline void addGateCharges(MosTangent& tangent, const MosInstance& mos, const MosBias& bias,
-                           const Channel<Taylor1>& channel, SimCircuit& ckt) {
+// Meyer's split puts all of the channel's capacitance on the source side in weak inversion and in saturation, so the
+// gate charge jumps where vds changes sign: by (cs - cd)(v - v1) for a capacitance cs that moves from one side to the
+// other. A device that sits at vds = 0, as one in a stack under a gate output at 0 does, has iterates of either sign,
+// and Newton settles into a cycle between them, each side's tangent pointing at the other.
+//
+// So within a time point the split may turn only once: it follows the channel's direction from the point's first
+// iterate until that direction turns back, and then stays. Where the split and the channel disagree, the capacitances
+// of the channel's source end stay on the split's source terminal; at vds = 0 both ends see the same, so the charge
+// is continuous there. A point whose channel turns once, as an output that dips below its rail before it swings
+// through, ends with the split of its own direction.
+inline int chargeMode(MosInstance& mos, Mode mode) {
+    const bool startsPoint = !has(mode, Mode::Tran) || has(mode, Mode::InitTran | Mode::Predict);
+    if (startsPoint || (mos.mode != mos.chargeMode && !mos.chargeModeTurned)) {
+        mos.chargeModeTurned = !startsPoint;
+        mos.chargeMode = mos.mode;
+    }
+    return mos.chargeMode;
+}
+
+inline void addGateCharges(MosTangent& tangent, MosInstance& mos, const MosBias& bias, const Channel<Taylor1>& channel,
+                           SimCircuit& ckt) {
     if (mos.coxt == 0 && mos.covs == 0 && mos.covd == 0 && mos.covb == 0) return;
 
     const MosBias forward = bias.forward();
     auto [cgs, cgd, cgb] = DEVmeyerCaps(forward.vgs, forward.vgd(), channel.von, channel.vdsat, mos.tPhi, mos.coxt);
-    if (mos.mode < 0) std::swap(cgs, cgd);
+    if (chargeMode(mos, ckt.mode) < 0) std::swap(cgs, cgd);
 
     // Only a transient has a last time point.
     const MosBias last = has(ckt.mode, Mode::Tran) ? storedBias(ckt.state1(mos)) : MosBias{};
