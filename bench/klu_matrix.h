@@ -43,6 +43,18 @@ public:
 
     void refactor() { klu_refactor(columnStart_.data(), rows_.data(), values_.data(), symbolic_, numeric_, &common_); }
 
+    // The entries of L and U with the diagonal once, and those of the blocks off the diagonal, which KLU keeps apart.
+    struct Counts {
+        long factorEntries;
+        long offDiagonal;
+        double operations;
+    };
+
+    Counts counts() {
+        klu_flops(symbolic_, numeric_, &common_);
+        return {numeric_->lnz + numeric_->unz - size_, numeric_->nzoff, common_.flops};
+    }
+
     // The vector is by equation number, as for MATsolve.
     void solve(std::span<double> rhs) { klu_solve(symbolic_, numeric_, size_, 1, &rhs[1], &common_); }
 

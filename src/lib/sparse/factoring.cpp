@@ -73,18 +73,23 @@ std::vector<int> columnLengths(const SparseMatrix& matrix, int step) {
     return lengths;
 }
 
-// What the search has to work on: what the accepted pivots leave when there is a layout, else everything.
+// What the search has to work on: what the accepted pivots leave when there is a layout, else the elements. Of the
+// fill-ins, only those of the accepted pivots stay; the search adds its own.
 template <class Scalar>
 Submatrix<Scalar> unfactoredPart(SparseMatrix& matrix) {
     Storage& storage = matrix.storage;
+    const PivotOrder& order = storage.order;
     const int step = matrix.layout ? factorsOf<Scalar>(matrix).factoredColumns : 0;
+    std::erase_if(storage.fillIns, [&](Cell cell) {
+        return order.rows.positionOf[cell.row] >= step && order.columns.positionOf[cell.column] >= step;
+    });
+
     Submatrix<Scalar> submatrix(storage.order, storage.fillIns, step, columnLengths(matrix, step));
     if (matrix.layout) {
-        extractRemainder(*matrix.layout, factorsOf<Scalar>(matrix), submatrix);
+        extractRemainder(*matrix.layout, factorsOf<Scalar>(matrix), submatrix, storage.fillIns);
     } else {
         forEachElement(storage,
                        [&](Cell cell, const SparseElement& element) { submatrix.add(cell, valueOf<Scalar>(element)); });
-        for (const Cell cell : storage.fillIns) submatrix.add(cell, Scalar{});
     }
     return submatrix;
 }

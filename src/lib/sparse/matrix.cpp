@@ -148,6 +148,27 @@ Determinant MATdeterminant(const SparseMatrix& matrix) {
     return {num_scalb(mantissa.real(), -shift), num_scalb(mantissa.imag(), -shift), whole + shift};
 }
 
+MatrixCounts MATcounts(const SparseMatrix& matrix) {
+    const Storage& storage = matrix.storage;
+    MatrixCounts counts{
+        .size = storage.size(), .elements = storage.cells.size(), .fillIns = static_cast<int>(storage.fillIns.size())};
+    if (!matrix.layout) return counts;
+    const Layout& layout = *matrix.layout;
+    counts.factorEntries = std::ssize(layout.lower.items) + std::ssize(layout.upper.items) + layout.size();
+
+    // Column j takes a multiplication for each entry k of U, and a multiplication and a subtraction for each entry of
+    // L's column k; and one division for its pivot.
+    for (int column = 0; column < layout.size(); ++column) {
+        for (const int row : layout.upper[column]) counts.operations += 1 + 2.0 * layout.lower[row].size();
+        counts.operations += 1;
+    }
+    for (int column = 0; column < layout.size(); column += layout.panelWidth[column]) {
+        ++counts.panels;
+        counts.narrowPanels += layout.panelWidth[column] == 1;
+    }
+    return counts;
+}
+
 void MATzeroColumn(SparseMatrix& matrix, int column) {
     const int index = findIndex(matrix.storage, column);
     forEachElement(matrix.storage, [&](Cell cell, SparseElement& element) {

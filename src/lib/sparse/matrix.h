@@ -5,6 +5,7 @@
 // order (factoring twice without a clear, solving without factors) is a fault of the program and ends it.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <span>
 
@@ -96,6 +97,19 @@ struct Determinant {
 
 // The determinant of the factored matrix.
 Determinant MATdeterminant(const SparseMatrix& matrix);
+
+// What the present pivot order costs. The counts of the factors are 0 while the matrix has no order.
+struct MatrixCounts {
+    int size = 0;  // equations
+    int elements = 0;
+    int fillIns = 0;
+    std::int64_t factorEntries = 0;  // of L and U, the diagonal counted once
+    double operations = 0;           // of one refactor: each multiplication, addition and division counts one
+    int panels = 0;                  // runs of columns that the refactor applies to a column together
+    int narrowPanels = 0;            // those of one column
+};
+
+MatrixCounts MATcounts(const SparseMatrix& matrix);
 
 // Column operations on the loaded values. MATaddColumn creates the elements that the destination lacks.
 void MATzeroColumn(SparseMatrix& matrix, int column);
