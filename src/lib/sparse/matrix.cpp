@@ -84,14 +84,22 @@ void MATpreorder(SparseMatrix& matrix) {
 void MATaddGmin(SparseMatrix& matrix, double gmin) {
     if (gmin == 0) return;
     Storage& storage = matrix.storage;
-    const PivotOrder& order = storage.order;
+    // A search afresh begins, as the first did, with the elements alone.
+    const PivotOrder& order = matrix.searchAfresh ? storage.firstOrder : storage.order;
 
     // A pivot that is a fill-in needs an element to hold its share.
-    for (const Cell cell : storage.fillIns) {
+    for (const Cell cell : matrix.searchAfresh ? std::span<const Cell>() : storage.fillIns) {
         if (order.rows.positionOf[cell.row] == order.columns.positionOf[cell.column]) smat_element(storage, cell);
     }
     for (int position = 0; position < storage.size(); ++position) {
         if (SparseElement* element = findElement(storage, order.diagonal(position))) element->real += gmin;
+    }
+}
+
+void MATrenewPatchedOrder(SparseMatrix& matrix) {
+    constexpr double slack = 1.25;
+    if (matrix.orderIsPatched && matrix.layout && operationsOf(*matrix.layout) > slack * matrix.wholeOrderOperations) {
+        matrix.searchAfresh = true;
     }
 }
 
@@ -155,13 +163,7 @@ MatrixCounts MATcounts(const SparseMatrix& matrix) {
     if (!matrix.layout) return counts;
     const Layout& layout = *matrix.layout;
     counts.factorEntries = std::ssize(layout.lower.items) + std::ssize(layout.upper.items) + layout.size();
-
-    // Column j takes a multiplication for each entry k of U, and a multiplication and a subtraction for each entry of
-    // L's column k; and one division for its pivot.
-    for (int column = 0; column < layout.size(); ++column) {
-        for (const int row : layout.upper[column]) counts.operations += 1 + 2.0 * layout.lower[row].size();
-        counts.operations += 1;
-    }
+    counts.operations = operationsOf(layout);
     for (int column = 0; column < layout.size(); column += layout.panelWidth[column]) {
         ++counts.panels;
         counts.narrowPanels += layout.panelWidth[column] == 1;

@@ -63,6 +63,13 @@ void MATpreorder(SparseMatrix& matrix);
 // Adds gmin to the real part at each present pivot position.
 void MATaddGmin(SparseMatrix& matrix, double gmin);
 
+// For when the values are about to change in kind, as from an operating point to its transient. When the present
+// order was patched by a search that kept the pivots before the first one to fail, and its refactor takes more than
+// 1.25 times the operations that the last whole order took, the next factoring operation chooses every pivot anew:
+// with the same rule and from the same start as the first search, as for a new matrix of these elements. A patch
+// suits only the values that it was chosen on; a whole order has so far suited both kinds about equally.
+void MATrenewPatchedOrder(SparseMatrix& matrix);
+
 // The factoring operations answer Ok or Singular. The first two take the real parts, after MATaddGmin.
 //
 // "Factor" repeats the last pivot order and fails on a pivot of exactly 0. "Reorder" keeps that order only as far as

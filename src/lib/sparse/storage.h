@@ -26,6 +26,7 @@ struct Storage {
     int settledElements = 0;  // an element from this one on may still be among the fill-ins too
 
     PivotOrder order;
+    PivotOrder firstOrder;  // the order that the first search began with: that of the indexes, after the preorder
 
     int size() const { return order.size(); }
 };
