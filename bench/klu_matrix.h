@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "comparison.h"
 #include "sparse/systems.h"
 
 namespace zarel::bench {
@@ -67,5 +68,18 @@ private:
     klu_symbolic* symbolic_ = nullptr;
     klu_numeric* numeric_ = nullptr;
 };
+
+// One factorisation by KLU and a refactor and solve for each Newton iteration of a run.
+inline double kluRunSeconds(const test::System& system, int iterations) {
+    KluMatrix klu(system);
+    std::vector<double> rhs(system.size + 1, 1);
+    return secondsFor([&] {
+        klu.analyseAndFactor();
+        for (int iteration = 0; iteration < iterations; ++iteration) {
+            klu.refactor();
+            klu.solve(rhs);
+        }
+    });
+}
 
 }  // namespace zarel::bench
