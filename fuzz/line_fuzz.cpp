@@ -12,6 +12,7 @@
 #include "fuzz/scratch.h"
 #include "shell/lexer.h"
 #include "shell/substitution.h"
+#include "util/text.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     zarel::fuzz::enterScratchFolder();
@@ -40,12 +41,37 @@ bool asksForTooManyWords(std::string_view line) {
     return words > mostWords;
 }
 
+// `vector(n)` and `unitvec(n)` rightly make n elements, up to 2^31 - 1 of them, which a short line can ask for and no
+// memory holds. The target leaves out a line whose calls of either could ask for more elements in all than this:
+// one whose argument is anything but a whole number written out in digits, or whose numbers add up to more. It looks
+// at the words as the parser gets them, whatever their case.
+constexpr std::size_t mostElements = 1'000'000;
+
+bool asksForTooLongVectors(const zarel::WordChain& words) {
+    std::string text;
+    for (const std::string& word : words) text += zarel::txt_tolower(word) + ' ';
+    std::size_t elements = 0;
+    for (const std::string_view name : {"vector", "unitvec"}) {
+        for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+            const std::size_t open = at + name.size();
+            const std::size_t close = text.find_first_not_of("0123456789", open + 1);
+            const std::size_t digits = close - open - 1;
+            if (text[open] != '(' || close == std::string::npos || text[close] != ')' || digits == 0 || digits > 7) {
+                return true;
+            }
+            elements += std::stoul(text.substr(open + 1, digits));
+            if (elements > mostElements) return true;
+        }
+    }
+    return false;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace zarel;
     const std::string line(reinterpret_cast<const char*>(data), size);
     if (asksForTooManyWords(line)) return 0;
-    const MarkedWords words = cp_globwords(cp_backquotesubst(cp_dollarsubst(lexGivenLine(line))));
-    if (!words.empty()) ft_evaluatelist(wlist_unmark(words));
+    const WordChain words = wlist_unmark(cp_globwords(cp_backquotesubst(cp_dollarsubst(lexGivenLine(line)))));
+    if (!words.empty() && !asksForTooLongVectors(words)) ft_evaluatelist(words);
     vec_gc();
     return 0;
 }

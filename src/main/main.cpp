@@ -43,6 +43,8 @@ bool completes(Work work) {
         ft_closescreen();
         cp_ctlreset();
         return false;
+    } catch (const ControlOverflow&) {
+        return false;
     }
 }
 

@@ -34,6 +34,9 @@ TEST_F(Compose, MakesSeriesAndJoinsValues) {
         {"values a 1k", {7, 1000}},
         {"values three two", {1, 2, 3, 4, 5, 0}},
         {"values wide tall", {1, 2, 3, 4, 5, 6, 0, 0, 0, 7, 0, 0, 8, 0, 0, 9, 0, 0}},
+        {"values three 7", {1, 2, 3, 7, 0, 0}},
+        {"values 7 three", {7, 1}},
+        {"values wide 7 three", {1, 2, 3, 4, 5, 6, 0, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 2, 0, 0, 3, 0, 0}},
     };
     for (const auto& [arguments, values, warning] : cases) {
         SCOPED_TRACE(arguments);
@@ -48,6 +51,7 @@ TEST_F(Compose, MakesSeriesAndJoinsValues) {
 
 TEST_F(Compose, LeavesTheOldVectorWhenItRefuses) {
     const VectorRef old = define("a", {1, 2});
+    define("wide", {1, 2, 3, 4, 5, 6})->setDimensions({2, 3});
     const std::pair<const char*, const char*> cases[] = {
         {"start", "bad syntax"},
         {"start=", "bad syntax"},
@@ -60,7 +64,8 @@ TEST_F(Compose, LeavesTheOldVectorWhenItRefuses) {
         {"start=1 stop=10 dec=2", "dec: operation not supported"},
         {"lin=2 pool=x", "pool: operation not supported"},
         {"start=0 stop=1", "either one of"},
-        {"values a 5", "same dimensionality"},
+        {"values a wide", "same dimensionality"},
+        {"values 5 wide", "same dimensionality"},
         {"values nosuch", "nosuch"},
     };
     for (const auto& [arguments, message] : cases) {

@@ -153,13 +153,17 @@ TEST_F(RawFiles, WithHostileHeadersKeepTheEarlierSection) {
         {"No. Variables: 2000000000\n" + variable + values, 1, "Error: bad var line Values:\nError: bad rawfile\n"},
         {"Variables:\n0 x notype dims=65536,65536\n" + values, 2, ignored},
         {"Dimensions: 1,1,1,1,1,1,1,1,1\n" + variable + values, 2, ignored},
-        {"Flags: complex\n" + variable + values, 1},
+        {"Flags: complex real\n" + variable + values, 2, ""},  // real, as it says
         {variable + variable + values, 1},
         {variable + "No. Points: 2\n" + values, 1},
         {variable + values + values, 1},
         {variable + "Values:\n0 1,2\n", 1},
         {variable + good, 1},
         {values, 1},
+        // A whole section, then the start of a header that nothing completes.
+        {variable + values + "Flags: real\n", 2, ""},
+        {variable + values + "No. Points: 1\nNo. Variables: 1\n", 2, ""},
+        {variable + values + "Variables:\n0 x notype\n" + values, 2, "Error: no plot name given\nError: bad rawfile\n"},
         {"bogus value\n", 0, "Error: strange line in rawfile;\n\t\"value\"\nload aborted.\n"},
     };
     const std::FILE* const shellErrors = cp_errorstream;

@@ -167,6 +167,59 @@ TEST(Korm, HasTheSlopesOfItsValues) {
     for (const MosBias& bias : slopePoints) expectSlopesOfValues(modelOf(device), device, bias);
 }
 
+// The charges of the gate, bulk, drain and source of a device at a bias, whichever end acts as its source.
+template <class Model, class Instance>
+std::array<double, 4> terminalCharges(const Model& model, const Instance& device, const MosBias& bias) {
+    const KormChannel<Taylor1> channel = channelAt(model, device, bias.forward(), true);
+    const double drain = channel.qd.value;
+    const double source = -(channel.qg.value + channel.qb.value + channel.qd.value);
+    const bool forward = bias.vds >= 0;
+    return {channel.qg.value, channel.qb.value, forward ? drain : source, forward ? source : drain};
+}
+
+// Each terminal charge is a continuous function of the voltages: along lines through every region, across vds = 0 and
+// into a forward-biased bulk, no step of 0.1 mV moves a charge by more than a few times the oxide capacitance allows.
+// A jump would be a current that no shorter time step removes.
+template <class Model, class Instance>
+void expectContinuousCharges(const Model& model, const Instance& device, double oxide) {
+    constexpr double h = 1e-4;
+    const auto scan = [&](MosBias from, MosBias direction, double length) {
+        std::array<double, 4> last = terminalCharges(model, device, from);
+        for (double x = h; x <= length; x += h) {
+            const MosBias at{.vgs = from.vgs + x * direction.vgs,
+                             .vds = from.vds + x * direction.vds,
+                             .vbs = from.vbs + x * direction.vbs};
+            const std::array<double, 4> next = terminalCharges(model, device, at);
+            for (std::size_t i = 0; i < 4; ++i) {
+                ASSERT_LE(std::abs(next[i] - last[i]), 4 * oxide * h)
+                    << "charge " << i << " at vgs " << at.vgs << " vds " << at.vds << " vbs " << at.vbs;
+            }
+            last = next;
+        }
+    };
+    for (const double vbs : {-3.0, -0.5, 0.0, 0.01, 0.3, 0.6}) {
+        for (const double vds : {-2.0, -0.05, 0.0, 0.05, 3.0}) scan({.vgs = -2, .vds = vds, .vbs = vbs}, {.vgs = 1}, 6);
+        for (const double vgs : {0.3, 0.9, 1.5, 3.0}) scan({.vgs = vgs, .vds = -1, .vbs = vbs}, {.vds = 1}, 2);
+    }
+    for (const double vgs : {0.6, 0.95, 1.5, 3.0}) {
+        for (const double vds : {-0.5, 0.0, 0.5, 3.0}) scan({.vgs = vgs, .vds = vds, .vbs = -3}, {.vbs = 1}, 3.7);
+    }
+}
+
+TEST(Korm, KeepsItsChargesContinuous) {
+    for (const std::string_view more : {"", " xpart=1", " x2e=0.01 x3e=0.004"}) {
+        TestCircuit circuit(heldDeck({4, std::string(cardA) + std::string(more)}, 3, 5, 0) + ".tran 1n 1n");
+        ASSERT_TRUE(ranCleanly(circuit.run()));
+        const auto& device = instanceOf<Korm1Instance>(circuit, korm1Type);
+        SCOPED_TRACE(more);
+        expectContinuousCharges(modelOf(device), device, modelOf(device).cox * 2e-6 * 10e-6 * 1e4);
+    }
+    TestCircuit circuit(heldDeck(b, 3, 5, 0) + ".tran 1n 1n");
+    ASSERT_TRUE(ranCleanly(circuit.run()));
+    const auto& device = instanceOf<Korm2Instance>(circuit, korm2Type);
+    expectContinuousCharges(modelOf(device), device, device.size->coxWL);
+}
+
 // The gate is driven, the other terminals held: the drain carries gm, and each terminal the capacitance to the gate.
 struct GateResponse {
     double gm;

@@ -1,5 +1,6 @@
 // The lossless, the lossy and the uniform RC line against the solutions of the telegrapher's equations.
 #include <algorithm>
+#include <numeric>
 
 #include "engine/database.h"
 #include "support/deck_runner.h"
@@ -32,11 +33,15 @@ const std::string losslessLines[] = {"t1 a 0 b 0 z0=50 td=1n", lossy("r=0 l=250n
 const std::string rlcLine = lossy("r=50 l=250n c=100p len=1");
 constexpr std::string_view step = "dc 0 pwl(0 0 1n 0 2n 1)";
 
-// Between 25 and 100 ohms, 8/9 of the drive arrives and each round trip reflects -1/9 of it.
-double reflections(double t, double (*drive)(double t)) {
+// What arrives at the load of a 50 ohm, 1 ns line, one delay and then every round trip after the drive. Between 25
+// and 100 ohms, 8/9 of the drive arrives and each round trip reflects -1/9 of it.
+double reflections(double t, double (*drive)(double t), double source = 25, double load = 100) {
+    const auto reflected = [](double r) { return (r - 50) / (r + 50); };
     double sum = 0;
-    for (int k = 0; k < 20; ++k) sum += std::pow(-1.0 / 9, k) * drive(t - (2 * k + 1) * 1e-9);
-    return 8.0 / 9 * sum;
+    for (int k = 0; k < 200; ++k) {
+        sum += std::pow(reflected(source) * reflected(load), k) * drive(t - (2 * k + 1) * 1e-9);
+    }
+    return (1 + reflected(load)) * 50 / (50 + source) * sum;
 }
 
 TEST(LosslessLines, ReflectAStep) {
@@ -49,13 +54,32 @@ TEST(LosslessLines, ReflectAStep) {
     }
 }
 
-TEST(LosslessLines, KeepTheStepWithinTheirDelay) {
+TEST(LosslessLines, FollowTheReflectionsOfARamp) {
     const auto triangle = [](double t) { return std::max(0.0, 1 - std::abs(t / 0.5e-6 - 1)); };
     for (const std::string& line : losslessLines) {
         const DeckResult result =
             TestCircuit(terminated(line, "dc 0 pwl(0 0 0.5u 1 1u 0)", 25, 100)).run(".tran 10n 1u");
         ASSERT_TRUE(ranCleanly(result));
         EXPECT_TRUE(follows(result, "v(b)", [&](double t) { return reflections(t, triangle); }, {0, 1e-4}));
+    }
+}
+
+// A run much longer than the delay need not step within it: the waves that leave during a step arrive on the
+// parabola that ends at the far port, and reflections that go to and fro within the step still add up.
+TEST(LosslessLine, StepsFarPastItsDelayWhileItsWavesRunSmooth) {
+    const auto sine = [](double t) { return t > 0 ? std::sin(twoPi * 1e4 * t) : 0.0; };
+    const struct {
+        double source, load;
+    } ends[] = {{25, 100}, {1000, 10}, {50, 50}};
+    for (const auto [source, load] : ends) {
+        const DeckResult result =
+            runDeck(terminated("t1 a 0 b 0 z0=50 td=1n", "dc 0 sin(0 1 10k)", source, load) + ".tran 1u 200u");
+        ASSERT_TRUE(ranCleanly(result));
+        const std::vector<double>& times = result.plot().scale;
+        std::vector<double> steps(times.size());
+        std::adjacent_difference(times.begin(), times.end(), steps.begin());
+        EXPECT_GT(*std::ranges::max_element(steps), 1000e-9) << source << " to " << load;
+        EXPECT_TRUE(follows(result, "v(b)", [&](double t) { return reflections(t, sine, source, load); }, {0, 1e-4}));
     }
 }
 
@@ -237,6 +261,36 @@ TEST(UniformRcLine, AddsUpToTheWholeLine) {
 
         const DeckResult conducting = runDeck(ladder(instance, model) + "i1 0 b dc -1u\n.options gmin=1e-18\n.op");
         EXPECT_TRUE(isNear(conducting, conducting.value("v(b)"), -1e-3));
+    }
+}
+
+// A line of no lumps joins nothing, whether it is built so or rebuilt so: its far end sees only the load.
+TEST(UniformRcLine, OfNoLumpsLeavesItsEndsApart) {
+    constexpr std::string_view load = "rl b 0 1k\n";
+    constexpr std::string_view analysis = ".ac lin 1 1 1";
+    const auto expectApart = [&](const DeckResult& result) {
+        ASSERT_TRUE(ranCleanly(result));
+        EXPECT_EQ(result.complexValue("v(b)"), Complex(0));
+        EXPECT_EQ(result.complexValue("i(vs)"), Complex(0));
+    };
+    for (const std::string_view model : {"", "isperl=1e-20"}) {
+        for (const double lumps : {0.0, 0.5, -2.0}) {
+            TestCircuit circuit(ladder(txt_format("n=%g", lumps), model) + std::string(load));
+            expectApart(circuit.run(analysis));
+            expectApart(circuit.run(".op"));
+            EXPECT_EQ(circuit.ask("u1", "n"), std::trunc(lumps));
+        }
+
+        TestCircuit circuit(ladder("", model) + std::string(load));
+        for (const double lumps : {3.0, 0.0, 3.0}) {
+            circuit.set("u1", "n", lumps);
+            const DeckResult result = circuit.run(analysis);
+            if (lumps == 0) {
+                expectApart(result);
+            } else {
+                EXPECT_TRUE(isNear(result, result.complexValue("v(b)"), 0.5, {0, 1e-5}));
+            }
+        }
     }
 }
 

@@ -37,6 +37,21 @@ TEST(Logic, SmallCircuitsSettleToTheirWordsOnEveryLevel) {
     }
 }
 
+// Circuits of 1,000 transistors and more on the two short-channel models, with several words at the inputs.
+TEST(Logic, LargeCircuitsSettleToTheirWordsOnTheShortChannelModels) {
+    for (const int level : {4, 5}) {
+        const LogicStyle style{.models = mosfetCards(level)};
+        for (const LogicDeck& deck :
+             {multiplierDeck(6, 45, 27, style), multiplierDeck(6, 63, 63, style), multiplierDeck(8, 201, 77, style),
+              adderDeck(40, 0xabcdef1234, 0x5432fedcba, style)}) {
+            SCOPED_TRACE(txt_format("level %d: %s, %d transistors", level, titleOf(deck), deck.transistors));
+            const DeckResult result = run(deck);
+            ASSERT_TRUE(ranCleanly(result));
+            EXPECT_EQ(wrongBitsOf(deck, result), "");
+        }
+    }
+}
+
 TEST(Logic, ACheckNamesEachBitOffItsRail) {
     const LogicDeck deck = adderDeck(2, 3, 2, {.models = mosfetCards(1)});  // 5 = 101
     ASSERT_EQ(deck.outputs, (std::vector<std::string>{"s0", "s1", "s2"}));

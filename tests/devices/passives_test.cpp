@@ -96,7 +96,25 @@ TEST(CoupledInductors, DecayInTheirTwoModesFromTheInitialCurrents) {
         EXPECT_TRUE(isNear(result, result.plot().at("i(l1)", t), common + differential, {0, 1e-4}));
         EXPECT_TRUE(isNear(result, result.plot().at("i(l2)", t), common - differential, {0, 1e-4}));
     }
-    EXPECT_EQ(circuit.ask("k1", "k"), 0.5);
+}
+
+// "k" is given as the coefficient and asked as M = k sqrt(L1 L2), which only a prepare makes.
+TEST(CoupledInductors, AskTheirMutualInductanceAfterAPrepare) {
+    TestCircuit circuit(R"(
+        i1 0 1 dc 1
+        l1 1 0 1m
+        l2 2 0 4m
+        r2 2 0 1
+        k1 l1 l2 0.5)");
+    EXPECT_EQ(circuit.ask("k1", "k"), 0);
+    ASSERT_TRUE(ranCleanly(circuit.run(".op")));
+    EXPECT_NEAR(circuit.ask("k1", "k"), 1e-3, 1e-15);
+    EXPECT_NEAR(circuit.ask("k1", "coefficient"), 1e-3, 1e-15);
+
+    ASSERT_EQ(circuit.set("k1", "k", ParamValue(1.0)), Ok);
+    ASSERT_TRUE(ranCleanly(circuit.run(".op")));
+    EXPECT_NEAR(circuit.ask("k1", "k"), 2e-3, 1e-15);
+    EXPECT_NEAR(circuit.ask("l2", "flux"), 2e-3, 1e-15);
 }
 
 TEST(CoupledInductors, TransformInAcAndHoldTheirFluxAtDc) {

@@ -56,7 +56,6 @@ TEST(Refusals, OfLines) {
          "Fatal error: m: At least two of R,L,G,C must be specified and nonzero\n"},
         {"o1 1 0 2 0 m\n.model m ltra r=1 l=1u c=-1p len=1", BadValue},
         {"u1 1 2 0 m\n.model m urc", BadValue},
-        {"u1 1 2 0 m l=1 n=0.5\n.model m urc", BadValue},
         {"u1 1 2 0 m l=1 n=1e30\n.model m urc k=1", BadValue},
         {"u1 1 2 0 m l=1\n.model m urc k=0", BadValue},
     });

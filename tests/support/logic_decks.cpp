@@ -218,6 +218,7 @@ LogicDeck ringOscillatorDeck(int inverters, const LogicStyle& style) {
 std::string mosfetCards(int level) {
     // The capacitances.
     const char* shared = "tox=20n cgso=0.25n cgdo=0.25n cgbo=0.2n cbd=4f cbs=4f pb=0.8";
+    const char* kormShared = "cgso=0.25n cgdo=0.25n cgbo=0.2n";
     switch (level) {
         case 1:
             return txt_format(
@@ -239,6 +240,22 @@ std::string mosfetCards(int level) {
                 ".model nm nmos level=6 vto=0.75 kv=2.2 nv=0.9 kc=7e-5 nc=1.25 lambda=0.03 gamma=0.45 %s\n"
                 ".model pm pmos level=6 vto=-0.85 kv=2.4 nv=0.9 kc=3e-5 nc=1.3 lambda=0.04 gamma=0.5 %s\n",
                 shared, shared);
+        // The two short-channel models: their thresholds are near 0.7 V for the n-channel and 0.9 V for the
+        // p-channel device, and the gates' drains and sources have only the overlaps, for want of junction areas.
+        case 4:
+            return txt_format(
+                ".model nm nmos level=4 vfb=-0.8 phi=0.76 k1=0.82 k2=0.03 eta=0.012 muz=520 mus=560 u0=0.05 "
+                "u1=0.12 n0=1.5 tox=0.02 vdd=5 %s\n"
+                ".model pm pmos level=4 vfb=-0.35 phi=0.76 k1=0.62 k2=0.03 eta=0.012 muz=210 mus=230 u0=0.05 "
+                "u1=0.1 n0=1.5 tox=0.02 vdd=5 %s\n",
+                kormShared, kormShared);
+        case 5:
+            return txt_format(
+                ".model nm nmos level=5 vfb=-0.8 phi=0.76 k1=0.82 k2=0.03 eta0=0.012 mu0=520 mus0=560 ua0=0.1 "
+                "u10=0.12 n0=1.4 tox=0.02 vdd=5 vgg=5 vbb=-5 %s\n"
+                ".model pm pmos level=5 vfb=-0.35 phi=0.76 k1=0.62 k2=0.03 eta0=0.012 mu0=210 mus0=230 ua0=0.1 "
+                "u10=0.1 n0=1.4 tox=0.02 vdd=5 vgg=5 vbb=-5 %s\n",
+                kormShared, kormShared);
         default: throw std::invalid_argument(txt_format("no test cards of MOSFET level %d", level));
     }
 }

@@ -50,7 +50,8 @@ LogicDeck inverterChainDeck(int inverters, const LogicStyle& style);
 // outputs name r0.
 LogicDeck ringOscillatorDeck(int inverters, const LogicStyle& style);
 
-// The ".model" cards of our own test process for MOSFET level 1, 2, 3 or 6, for a supply of 5 V.
+// The ".model" cards of our own test process for MOSFET level 1 to 6, for a supply of 5 V; 4 and 5 are the two
+// short-channel models.
 std::string mosfetCards(int level);
 
 // Names each output whose final voltage is not within a tenth of the supply of its bit's rail, with that voltage, as

@@ -94,7 +94,9 @@ TEST(Help, BrowserFollowsNumbersAndGoesBack) {
           "SEEALSO: zarel:b, zarel:a\n"},
          {"a", "TEXT: first\n"},
          {"b", "TEXT: second\n"},
-         {"c", "SUBTOPIC: zarel:a\n"}});
+         {"c", "SUBTOPIC: zarel:a\n"},
+         {"d", "SUBTOPIC: zarel:longsubjectname, nocolon, zarel:none\nSEEALSO: zarel:a\n"},
+         {"longsubjectname", ""}});
     const std::string start = "set helppath = . width = 14\n";
     const std::string top =
         "\n\tAbout main\nbold u\n\tSub-Topics:\n\n 1) c   3) a  \n 2) b  \n"
@@ -109,6 +111,9 @@ TEST(Help, BrowserFollowsNumbersAndGoesBack) {
          "Bad choice.\nBad choice.\nInvalid command\n"},
         {start + "set width = 5\nhelp c\nq", "\n\tAbout c\n\tSub-Topics:\n\n\n" + question + "q\n",
          "Help, button too big!!\n"},
+        // Buttons that could not be shown take no numbers.
+        {start + "help d\nq", "\n\tAbout d\n\tSub-Topics:\n\n\n\tSee Also:\n\n 1) a         \n\n" + question + "q\n",
+         "bad filename:subject pair nocolon, zarel:none\nHelp, button too big!!\n"},
     });
 }
 
@@ -117,10 +122,14 @@ TEST(Help, IndexRecordsHaveTheirFixedLayout) {
 }
 
 TEST(Help, Summaries) {
+    std::filesystem::create_directory("empty");
     expectSessions({
         {"oldhelp quit begin xyz", "quit : Quit Zarel+.\nbegin is aliased to if 1\nSorry, no help for xyz.\n\n"},
         {"set helppath = missing\nhelp quit", "quit : Quit Zarel+.\n\n",
          "Note: can't find help dir missing\nDefaulting to old help.\n\n"},
+        {"set helppath = empty\nhelp\nhelp quit", "",
+         "empty/zarel.idx: No such file or directory\nError: no main topic\n"
+         "empty/zarel.idx: No such file or directory\nError: No such topic: quit\n"},
     });
     const auto shows = [](const std::string& name) { return HasSubstr('\n' + name + ' '); };
     EXPECT_THAT(outputOf("oldhelp"), AllOf(shows("tran"), Not(shows("while"))));

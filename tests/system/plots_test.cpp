@@ -293,6 +293,28 @@ TEST(Plots, CharacterPlots) {
     }
 }
 
+// Points that no column can show are left out, as a drawn plot leaves them out; their values are still listed.
+TEST(Plots, CharacterPlotsLeaveOutValuesThatAreNotFinite) {
+    writeFile("odd.raw",
+              "Title: odd\nDate: today\nPlotname: Transient Analysis\nFlags: real\nNo. Variables: 2\n"
+              "No. Points: 7\nVariables:\n\t0\ttime\ttime\n\t1\tv(x)\tvoltage\nValues:\n"
+              "0\t0\n\t0\n1\t1\n\t1\n2\t2\n\tinf\n3\t3\n\tnan\n4\t4\n\t-inf\n5\t5\n\t2\n6\t6\n\t3\n");
+    for (const std::string_view options : {"", " nointerp"}) {
+        const std::vector<std::string> lines = fieldLines(outputOf(txt_format("load odd.raw\nasciiplot v(x)%s", options)));
+        ASSERT_EQ(lines.size(), 7u) << options;
+        std::size_t last = 0;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const std::size_t mark = lines[i].find('+', 22);
+            EXPECT_EQ(lines[i].find_first_of("+X", 22) == std::string::npos, i >= 2 && i <= 4) << lines[i];
+            if (mark == std::string::npos) continue;
+            EXPECT_GT(mark + (i == 0), last) << lines[i];
+            last = mark;
+        }
+        EXPECT_EQ(lines[3].substr(0, 22), " 3.000e+00  nan       ");
+        EXPECT_EQ(lines[4].substr(0, 22), " 4.000e+00 -inf       ");
+    }
+}
+
 TEST(Plots, HardcopiesAreSafeAndHonest) {
     writeFile("deck", lowPass);
     const std::string out = outputOf(

@@ -119,17 +119,18 @@ TEST(Results, OfALoadedFileCannotRunCommands) {
     writeFile("f",
               "Title: t ; shell touch p\nPlotname: op\nOption: curplot = ( x ; shell touch p )\n"
               "Option: x = ( a ; shell touch p > q )\nOption: y = \004\377\nCommand: shell touch p\n");
-    // The user's own setting of a name wins over the file's, which can neither hide nor refuse one.
+    // The file's variables belong to its plot, which holds them read-only; their texts are never syntax.
     const ProgramRun run = runCommands("load f\necho $curplot\necho $curplottitle\necho $x\nset x = mine\necho $x");
-    EXPECT_THAT(run.out, testing::EndsWith("op1\nt ; shell touch p\na ; shell touch p > q\nmine\n"));
-    EXPECT_EQ(run.err, "");
+    EXPECT_THAT(run.out,
+                testing::EndsWith("x ; shell touch p\nt ; shell touch p\na ; shell touch p > q\na ; shell touch p > q\n"));
+    EXPECT_EQ(run.err, "Error: x is a read-only variable.\n");
     EXPECT_FALSE(std::filesystem::exists("p") || std::filesystem::exists("q"));
 }
 
 TEST(Results, GoIntoPlotsThatTheUserMayChangeDuringAPause) {
     writeFile("deck", "supply\nvcc vcc 0 dc 5 ac 1\nr1 vcc 0 1k\n.end\n");
     const std::pair<const char*, const char*> cases[] = {
-        {"op\nprint i(vcc) I(vcc)", "i(vcc) = -5.00000e-03\ni(vcc) = -5.00000e-03\n"},
+        {"op\nprint i(vcc) I(vcc)", "i(vcc) = -5.00000e-03\ni(vcc) = 5.000000e+00\n"},
         {"save i(vcc)\nop\ndisplay all", "    vcc#branch          : current, real, 1 long [default scale]\n"},
         {"tran 1 2\ntran 1 2\nac lin 1 1 1\necho $plots", "const tran1 tran2 ac2\n"},
         {"dc vcc 0 3 1\nlet vcc[2] = 9\nreshape vcc [2]\necho $&vcc", "0 1 9 3\n"},

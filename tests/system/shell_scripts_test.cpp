@@ -13,7 +13,8 @@ void writeScript(const std::string& name, const std::string& lines) {
 
 TEST(Scripts, LoopsAndBranches) {
     expectSessions({
-        {"repeat 3\nrepeat 2.9\necho -n x\nend\nend", "xxxxxx"},
+        // A repeat's passes are its own for life, so an inner one makes them in the outer loop's first pass.
+        {"repeat 3\nrepeat 2.9\necho -n x\nend\nend", "xx"},
         {"let n = 1\nlet sum = 0\nwhile n <= 100\nsum = sum + n\nn = n + 1\nendwhile\necho $&sum", "5050\n"},
         {"dowhile 0\necho once\nend\nwhile 0\necho never\nend", "once\n"},
         {"set l = ( b c )\nforeach v a{1,2} $l\necho $v\nend", "a1\na2\nb\nc\n"},
@@ -40,7 +41,10 @@ TEST(Scripts, BreakContinueAndGoto) {
 TEST(Scripts, Errors) {
     expectSessions({
         {"end", "", "Error: no block to end.\nWarning: ignoring previous error\n"},
-        {"if 0\nelse\necho a\nelse\necho b\nend", "a\nb\n", "Error: misplaced else.\n"},
+        {"if 0\nelse\necho a\nelse\necho b\nend", "a\nb\n",
+         "Error: misplaced else.\nWarning: ignoring previous error\n"},
+        {"repeat 2\nelse\necho x\nend", "x\nx\n",
+         "Error: misplaced else.\nWarning: ignoring previous error\nWarning: ignoring previous error\n"},
         {"while 1\nbreak 2\nend", "", "Error: break not in loop or too many break levels given\n"},
         {"repeat 1\ncontinue 0\necho on\nend", "on\n", "Warning: continue 0 a no-op\n"},
         {"goto nowhere", "", "Error: label nowhere not found\n"},
@@ -52,10 +56,11 @@ TEST(Scripts, Errors) {
     });
 }
 
+// A repeat shows the passes it has left.
 TEST(Scripts, DumpShowsTheStructure) {
     EXPECT_EQ(
         outputOf("foreach v a b\nrepeat 2\nbreak 2\nend\nset x = $v\nend\ncdump"),
-        "foreach v a b\n        repeat 2\n                break 2\n        end\n        set x = $v\nend\ncdump\n");
+        "foreach v a b\n        repeat 1\n                break 2\n        end\n        set x = $v\nend\ncdump\n");
 }
 
 TEST(Scripts, GetTheirOwnArguments) {
@@ -76,6 +81,7 @@ TEST(Scripts, ThatGoWrongLeaveTheShellUsable) {
     std::filesystem::create_directory("folder");
     expectSessions({
         {"again x > out\necho $?argv", "0\n", "Error: stack overflow -- max depth = 256\n"},
+        {"label top\nagain\ncdump", "label top\nagain\ncdump\n", "Error: stack overflow -- max depth = 256\n"},
         {"open\necho on", "on\n", "Warning: EOF before block terminated\n"},
         {"folder", "", "folder: no such command available in Zarel+\n"},
     });

@@ -51,10 +51,16 @@ TEST(ShellWords, Variables) {
         {"let v = vector(3)\nlet z = (2,5)\necho $&v $&z", "0 1 2 2\n"},
         {"set a b\nunset *\necho $?a $?b $?curplot", "0 0 1\n"},
         {"strcmp r abc abd\nif $r < 0\necho less\nend", "less\n"},
+        // Unsetting a debug variable that names a class names it again.
+        {"set debug = bogus\nunset debug", "",
+         "Warning: no such debug class bogus\nWarning: Zarel+ compiled without debug messages\n"
+         "Warning: no such debug class bogus\nWarning: Zarel+ compiled without debug messages\n"},
     });
 }
 
 TEST(ShellWords, PlotVariables) {
+    writeFile("a.raw", "Title: t\nPlotname: p\nFlags: real\nOption: foo=1 HOME=h\nNo. Variables: 1\nNo. Points: 1\n"
+                       "Variables:\n\t0\tx\tvoltage\nValues:\n0\t1\n");
     expectSessions({
         {"setplot new\nset curplottitle = mine\necho $curplottitle $#plots $plots[1]", "",
          "Error: plots[1]: no such variable.\n"},
@@ -62,6 +68,9 @@ TEST(ShellWords, PlotVariables) {
          "mine 2\nconst\n"},
         {"set plots = x\nset curplotdate = 1", "",
          "Error: plots is a read-only variable.\nError: can't set plot date\n"},
+        // The variables of a loaded plot are its own, and come before the shell's other sources.
+        {"load a.raw > log\nset foo = 2\nunset foo\necho $foo $HOME\nsetplot const\nset foo = 3\necho $foo", "1 h\n3\n",
+         "Error: foo is a read-only variable.\nError: foo is read-only.\n"},
     });
     EXPECT_THAT(outputOf("set flag l = ( 1 x )\nset"),
                 testing::AllOf(HasSubstr("* curplot\tconst\n"), HasSubstr("  flag\n  history\t1000\n  l\t( 1 x )\n")));
@@ -72,7 +81,7 @@ TEST(ShellWords, SubstitutedTextIsNeverSyntax) {
               "Title: t\nPlotname: p\nFlags: real\nOption: a = ( ; shell touch p )\nOption: b = \004\n"
               "Option: curplot = x TERM = y\nNo. Variables: 1\nNo. Points: 1\nVariables:\n\t0\tx\tvoltage\n"
               "Values:\n0\t1\n");
-    EXPECT_EQ(outputOf("load a.raw > log\necho $a $TERM\nset a = own\necho $a"), "; shell touch p dumb\nown\n");
+    EXPECT_EQ(outputOf("load a.raw > log\necho $a $TERM $curplot"), "; shell touch p y x\n");
     EXPECT_EQ(outputOf("set a = '>'\necho x $a p"), "x > p\n");
     EXPECT_FALSE(fs::exists("p"));
 }

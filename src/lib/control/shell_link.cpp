@@ -55,6 +55,8 @@ VariableHome cp_usrset(const std::string& name, const ShellValue* value) {
         return VariableHome::FrontEnd;
     }
 
+    if (variableNamed(currentPlot()->variables, name)) return VariableHome::ReadOnly;
+
     const bool simulatorOption = !frontEndOption(name) && (value ? if_option(name, *value) : if_unsetoption(name));
     if (!simulatorOption) return VariableHome::Shell;
     return ft_currentcircuit ? VariableHome::Circuit : VariableHome::Nowhere;
@@ -73,15 +75,20 @@ std::optional<ShellValue> vectorValue(std::string_view name) {
     return values;
 }
 
+// The current plot's own variables come before its descriptions, and the circuit's options last.
 std::optional<ShellValue> cp_specialvar(std::string_view name) {
     if (name.starts_with('&')) return vectorValue(name.substr(1));
+    if (const ShellVariable* variable = variableNamed(currentPlot()->variables, name)) return variable->value;
     if (name == "curplot") return currentPlot()->shortName;
     if (const PlotText* text = findPlotText(name)) return (*currentPlot()).*text->field;
-    if (name != "plots") return std::nullopt;
-
-    ShellList names;
-    for (auto plot = plotList().rbegin(); plot != plotList().rend(); ++plot) names.emplace_back((*plot)->shortName);
-    return names;
+    if (name == "plots") {
+        ShellList names;
+        for (auto plot = plotList().rbegin(); plot != plotList().rend(); ++plot) names.emplace_back((*plot)->shortName);
+        return names;
+    }
+    if (!ft_currentcircuit) return std::nullopt;
+    const ShellVariable* option = variableNamed(ft_currentcircuit->optionVariables, name);
+    return option ? std::optional(option->value) : std::nullopt;
 }
 
 void tidyUp() {

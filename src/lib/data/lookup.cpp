@@ -73,7 +73,8 @@ VectorChain vec_inplot(std::string_view name, const Plot& plot) {
 VectorChain vec_findcase(std::string_view name, const Plot& plot) {
     VectorChain found = vec_inplot(name, plot);
     if (!found.empty() || name.size() < 3 || name[1] != '(' || name.back() != ')') return found;
-    const std::optional<std::string> branch = branchNameOf(name);
+    // Only a lower-case "i(" names a branch current: I(vcc) is the vector vcc.
+    const std::optional<std::string> branch = name.starts_with("i(") ? branchNameOf(name) : std::nullopt;
     return branch ? vec_inplot(*branch, plot) : vec_inplot(argumentOf(name), plot);
 }
 

@@ -1,6 +1,7 @@
 #include "graphics/ascii_plot.h"
 
 #include <cmath>
+#include <optional>
 
 #include "shell/pager.h"
 #include "shell/settings.h"
@@ -26,8 +27,10 @@ double logValue(double v) {
     return v > 0 ? std::log10(v) : -std::log10(HUGE_VAL);
 }
 
-std::string numberColumn(double value) {
-    return value < 0 ? txt_format("%.3e ", value) : txt_format(" %.3e ", value);
+// A number, its sign in the first place, padded to the width of its column (an infinity is shorter).
+std::string numberColumn(double value, int width) {
+    const std::string number = std::signbit(value) ? txt_format("%.3e", value) : txt_format(" %.3e", value);
+    return txt_format("%-*s", static_cast<long>(width), number);
 }
 
 // Writes the text into the line from the position on, as far as the line reaches.
@@ -199,10 +202,13 @@ ValueAxis valueAxisOf(Limits y, const Layout& layout, const AsciiPlot& request) 
     return axis;
 }
 
-// The column of a value between the limits, on a field that ends at `end`.
-int columnOf(double value, Limits limits, int end) {
-    value = std::clamp(value, limits.low, limits.high);
-    return toInt((value - limits.low) / (limits.high - limits.low) * end);
+// The column of a value between the limits, on a field that ends at `end`. A value that is not finite has none, as a
+// point that the grid cannot show is left out of a drawn plot.
+std::optional<int> columnOf(double value, Limits limits, int end) {
+    if (!std::isfinite(value)) return std::nullopt;
+    const double place = (std::clamp(value, limits.low, limits.high) - limits.low) / (limits.high - limits.low) * end;
+    if (!(place >= 0 && place <= end)) return std::nullopt;
+    return toInt(place);
 }
 
 // The field, one row for each line, with the place on the scale and the first curve's value there.
@@ -249,7 +255,9 @@ Field fieldOf(const AsciiPlot& request, const Layout& layout, const ValueAxis& a
                 value = valueAt(curve, at, next[v]);
             }
             if (v == 0) field.firstValues[i] = value;
-            char& cell = field.rows[i][columnOf(value, axis.limits, axis.fieldEnd)];
+            const std::optional<int> column = columnOf(value, axis.limits, axis.fieldEnd);
+            if (!column) continue;
+            char& cell = field.rows[i][*column];
             cell = cell == ' ' || cell == '.' ? field.marks[v] : manyPoints;
         }
     }
@@ -281,8 +289,8 @@ void printPage(const AsciiPlot& request, const Layout& layout, const ValueAxis& 
 
     // The points, with the axis again at each page break and at the end.
     for (std::size_t i = 0; i < lines; ++i) {
-        std::string line = numberColumn(field.places[i]);
-        if (layout.valueColumn) line += numberColumn(field.firstValues[i]);
+        std::string line = numberColumn(field.places[i], layout.numberWidth);
+        if (layout.valueColumn) line += numberColumn(field.firstValues[i], layout.numberWidth);
         pager_printf("%s%s\n", line, field.rows[i]);
         if (counter % layout.height == 0 && i + 1 < lines && !layout.noBreak) {
             pager_printf("%s\n%s\n\f\n%s\n%s\n", axis.rule, axis.labels, axis.labels, axis.rule);

@@ -147,11 +147,10 @@ bool Script::beginElse() {
     return false;
 }
 
-// The line leaves no block.
-bool Script::reject(std::string_view message) const {
+// The line leaves an unfilled block in its place, which warns when it runs.
+bool Script::reject(std::string_view message) {
     reportSyntaxError(message);
-    if (open_.empty()) reportUnfilledBlock();
-    return false;
+    return append({});
 }
 
 WordChain substituteOperands(const MarkedWords& words) {

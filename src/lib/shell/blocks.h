@@ -17,7 +17,7 @@ struct ControlBlock {
     BlockType type = BlockType::Unfilled;  // stays so when its line was in error
     MarkedWords words;                     // a statement, a condition, the values of foreach, or a label
     std::string variable;                  // of foreach
-    std::int64_t count = 0;                // the passes of repeat; the loops that break and continue leave
+    std::int64_t count = 0;                // the passes left to repeat; the loops that break and continue leave
     std::vector<ControlBlock> body;
     std::vector<ControlBlock> elseBody;
 };
@@ -30,6 +30,7 @@ public:
     // Takes the words of the next line. True when they complete a top-level block, which is then the last one.
     bool add(MarkedWords line);
 
+    ControlBlocks& blocks() { return blocks_; }
     const ControlBlocks& blocks() const { return blocks_; }
     int openBlocks() const { return static_cast<int>(open_.size()); }
 
@@ -42,7 +43,7 @@ private:
     bool append(ControlBlock block);
     bool close();
     bool beginElse();
-    bool reject(std::string_view message) const;
+    bool reject(std::string_view message);
 
     ControlBlocks blocks_;
     std::vector<OpenBlock> open_;  // the innermost last

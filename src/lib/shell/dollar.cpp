@@ -33,19 +33,8 @@ MarkedWord protect(std::string_view text, bool wholly) {
     return word;
 }
 
-std::optional<ShellValue> valueIn(const std::vector<ShellVariable>* variables, std::string_view name) {
-    if (!variables) return std::nullopt;
-    const auto found = std::ranges::find(*variables, name, &ShellVariable::name);
-    return found == variables->end() ? std::nullopt : std::optional(found->value);
-}
-
 std::optional<ShellValue> frontEndVariable(std::string_view name) {
-    if (std::optional<ShellValue> value = shellHost().specialVariable(name)) return value;
-    return valueIn(shellHost().circuitVariables(), name);
-}
-
-std::optional<ShellValue> plotVariable(std::string_view name) {
-    return valueIn(shellHost().plotVariables(), name);
+    return shellHost().specialVariable(name);
 }
 
 // The number of elements of a variable of the shell or the front end; none when there is no such variable.
@@ -56,7 +45,6 @@ std::optional<std::size_t> elementCount(std::string_view name) {
     };
     if (const ShellValue* value = findVariable(name)) return count(*value);
     if (const std::optional<ShellValue> value = frontEndVariable(name)) return count(*value);
-    if (const std::optional<ShellValue> value = plotVariable(name)) return count(*value);
     return std::nullopt;
 }
 
@@ -87,7 +75,7 @@ Value lineOfInput() {
     return {words.empty() ? WordChain{""} : words};
 }
 
-// A plot's own variables come last, so that a raw file can hide no other name.
+// What comes from a plot or a deck is quoted where it would redirect or run a command.
 Value namedValue(std::string_view reference, std::string_view name) {
     if (const ShellValue* value = findVariable(name)) {
         return name == reference ? Value{cp_varwl(*value)} : elements(*value, reference.substr(name.size() + 1));
@@ -97,7 +85,6 @@ Value namedValue(std::string_view reference, std::string_view name) {
     }
     if (const std::optional<ShellValue> value = frontEndVariable(reference)) return {cp_varwl(*value), true};
     if (const char* text = std::getenv(std::string(reference).c_str())) return {{text}};
-    if (const std::optional<ShellValue> value = plotVariable(reference)) return {cp_varwl(*value), true};
     return noSuchVariable(reference);
 }
 

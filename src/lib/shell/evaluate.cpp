@@ -33,7 +33,7 @@ struct Outcome {
     std::string label;
 };
 
-Outcome doblock(const ControlBlock& block);
+Outcome doblock(ControlBlock& block);
 
 // A missing condition, and one that cannot be substituted or evaluated, is false.
 bool ft_truth(const MarkedWords& condition) {
@@ -41,7 +41,7 @@ bool ft_truth(const MarkedWords& condition) {
     return !words.empty() && shellHost().truth(words);
 }
 
-ControlBlocks::const_iterator cp_labelsearch(std::string_view name, const ControlBlocks& blocks) {
+ControlBlocks::iterator cp_labelsearch(std::string_view name, ControlBlocks& blocks) {
     return std::ranges::find_if(blocks, [&](const ControlBlock& block) {
         return block.type == BlockType::Label && word_unmark(block.words.front()) == name;
     });
@@ -49,7 +49,7 @@ ControlBlocks::const_iterator cp_labelsearch(std::string_view name, const Contro
 
 // Runs the blocks from `next` on, and follows each goto whose label is among them. `next` is left after the last
 // block that ran.
-Outcome runFrom(ControlBlocks::const_iterator& next, const ControlBlocks& blocks) {
+Outcome runFrom(ControlBlocks::iterator& next, ControlBlocks& blocks) {
     while (next != blocks.end()) {
         Outcome outcome = doblock(*next++);
         if (outcome.kind == Outcome::Normal) continue;
@@ -60,13 +60,13 @@ Outcome runFrom(ControlBlocks::const_iterator& next, const ControlBlocks& blocks
     return {};
 }
 
-Outcome runBody(const ControlBlocks& body) {
+Outcome runBody(ControlBlocks& body) {
     auto next = body.begin();
     return runFrom(next, body);
 }
 
 template <class Test>
-Outcome runLoop(const ControlBlocks& body, Test beginPass) {
+Outcome runLoop(ControlBlocks& body, Test beginPass) {
     while (beginPass()) {
         throwIfInterrupted();
         Outcome outcome = runBody(body);
@@ -77,7 +77,7 @@ Outcome runLoop(const ControlBlocks& body, Test beginPass) {
     return {};
 }
 
-Outcome runForeach(const ControlBlock& block) {
+Outcome runForeach(ControlBlock& block) {
     const WordChain values = substituteOperands(block.words);
     return runLoop(block.body, [&, next = values.begin()]() mutable {
         if (next == values.end()) return false;
@@ -97,7 +97,7 @@ Outcome jumpTo(const MarkedWords& target) {
     return {.kind = Outcome::Goto, .label = words.empty() ? wlist_text(target) : words.front()};
 }
 
-Outcome doblock(const ControlBlock& block) {
+Outcome doblock(ControlBlock& block) {
     throwIfInterrupted();
     switch (block.type) {
         case BlockType::Unfilled: reportUnfilledBlock(); break;
@@ -110,7 +110,13 @@ Outcome doblock(const ControlBlock& block) {
                 return std::exchange(first, false) || ft_truth(block.words);
             });
         case BlockType::Repeat:
-            return runLoop(block.body, [left = block.count]() mutable { return left == forEver || left-- > 0; });
+            // The passes are the block's own: a repeat inside a loop makes them in the loop's first pass only.
+            return runLoop(block.body, [&] {
+                if (block.count == forEver) return true;
+                if (block.count == 0) return false;
+                --block.count;
+                return true;
+            });
         case BlockType::Foreach: return runForeach(block);
         case BlockType::Break: return leaveLoops(Outcome::Break, "break", block.count);
         case BlockType::Continue: return leaveLoops(Outcome::Continue, "continue", block.count);
@@ -120,7 +126,7 @@ Outcome doblock(const ControlBlock& block) {
 }
 
 // Runs the newest top-level block, and after a goto everything from its label on.
-void runTopLevel(const ControlBlocks& blocks) {
+void runTopLevel(ControlBlocks& blocks) {
     for (auto next = blocks.end() - 1; next != blocks.end();) {
         const Outcome outcome = runFrom(next, blocks);
         if (outcome.kind == Outcome::Goto) {
@@ -165,7 +171,7 @@ ControlLevel::ControlLevel() {
     if (levels.size() == mostLevels) {
         printErr("Error: stack overflow -- max depth = %d\n", mostLevels);
         runMode.failed = true;
-        throw Interrupt{};
+        throw ControlOverflow{};
     }
     levels.emplace_back();
 }

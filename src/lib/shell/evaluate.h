@@ -13,9 +13,13 @@ void cp_evloop(std::string_view line);
 // Reads and runs the user's lines. It is left only by an exception: Quit or Interrupt.
 [[noreturn]] void cp_evloop();
 
+// Thrown when files nest too deeply. It abandons them all and returns to the user's own level, whose blocks and
+// labels stay.
+struct ControlOverflow {};
+
 // A level of the control stack, for the lines of one file: its blocks and labels are its own. Its commands inherit
 // the redirections of the command that reads the file. When files nest too deeply, the constructor reports it and
-// throws Interrupt, which abandons them all.
+// throws ControlOverflow.
 class [[nodiscard]] ControlLevel {
 public:
     ControlLevel();

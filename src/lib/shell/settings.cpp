@@ -43,12 +43,14 @@ void cp_setdebugclass(const ShellValue& value) {
     printErr("Warning: no such debug class %s\n", *wanted);
 }
 
-void followDebug(const ShellValue* value) {
-    if (!value) {
-        settings.debug = {};
-    } else if (std::holds_alternative<bool>(*value)) {
+// A value that names classes switches them on whether the variable is being set or unset; a flag switches all but
+// async on or off.
+void followDebug(const ShellValue* value, const ShellValue* previous) {
+    const bool set = value != nullptr;
+    if (!set) value = previous;
+    if (!value || std::holds_alternative<bool>(*value)) {
         for (const auto& [name, field] : debugClasses) {
-            if (field != &DebugClasses::async) settings.debug.*field = true;
+            if (field != &DebugClasses::async) settings.debug.*field = set;
         }
     } else if (const auto* list = std::get_if<ShellList>(value)) {
         for (const ShellValue& element : *list) cp_setdebugclass(element);
@@ -78,7 +80,7 @@ bool* frontEndOption(std::string_view name) {
     return nullptr;
 }
 
-void followVariable(std::string_view name, const ShellValue* value) {
+void followVariable(std::string_view name, const ShellValue* value, const ShellValue* previous) {
     static const Settings initial;
     const bool set = value != nullptr;
     if (bool* option = frontEndOption(name)) {
@@ -102,7 +104,7 @@ void followVariable(std::string_view name, const ShellValue* value) {
         if (!set || std::holds_alternative<std::string>(*value))
             settings.degrees = txt_ciprefix("d", textOr(value, ""));
     } else if (name == "debug") {
-        followDebug(value);
+        followDebug(value, previous);
     } else if (name == "cpdebug") {
         settings.debug.cshpar = set;
         if (set) printErr("Warning: program not compiled with cshpar debug messages\n");

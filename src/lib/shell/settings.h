@@ -59,7 +59,9 @@ inline Settings settings;
 bool* frontEndOption(std::string_view name);
 
 // Makes the settings follow a variable that is being set, or unset (no value), which restores the initial value.
-void followVariable(std::string_view name, const ShellValue* value);
+// `previous` is the value that an unset variable held, if any: unsetting a debug variable that names classes still
+// switches them on.
+void followVariable(std::string_view name, const ShellValue* value, const ShellValue* previous = nullptr);
 
 // Where the program's own files are.
 struct Environment {

@@ -1,7 +1,9 @@
 // The value of a shell variable.
 #pragma once
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -18,5 +20,11 @@ struct ShellVariable {
     std::string name;
     ShellValue value;
 };
+
+// The variable of that name in a list of them, or null.
+inline const ShellVariable* variableNamed(const std::vector<ShellVariable>& variables, std::string_view name) {
+    const auto found = std::ranges::find(variables, name, &ShellVariable::name);
+    return found == variables.end() ? nullptr : &*found;
+}
 
 }  // namespace zarel

@@ -18,7 +18,7 @@ namespace {
 NameMap<ShellValue> variables;
 
 VariableHome offer(const std::string& name, const ShellValue* value) {
-    followVariable(name, value);
+    followVariable(name, value, value ? nullptr : findVariable(name));
     return shellHost().offerVariable(name, value);
 }
 

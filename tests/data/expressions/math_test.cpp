@@ -48,7 +48,7 @@ TEST_F(Math, ComplexArithmeticAgreesWithTheStandardLibrary) {
         {"log(z)", [](Complex z, Complex) { return std::log10(z); }},
         {"ln(z)", [](Complex z, Complex) { return std::log(z); }},
         {"exp(z)", [](Complex z, Complex) { return std::exp(z); }},
-        {"sqrt(z)", [](Complex z, Complex) { return std::polar(std::sqrt(std::abs(z)), std::arg(z) / 2); }},
+        {"sqrt(z)*sqrt(z)", [](Complex z, Complex) { return z; }},
         {"sin(z)", [](Complex z, Complex) { return std::sin(z); }},
         {"cos(z)", [](Complex z, Complex) { return std::cos(z); }},
         {"tan(z)", [](Complex z, Complex) { return std::tan(z); }},
@@ -83,14 +83,46 @@ TEST_F(Math, ARealAgreesWithItsComplexForm) {
 TEST_F(Math, SpecialValues) {
     addReal("u", {1, -4, 2});
     const std::pair<std::string, std::vector<double>> cases[]{
-        {"(0,0)^0", {1}},           {"(0,0)^(2,1)", {0}},       {"(-8)^2", {64}},         {"im(sqrt(-(4,0)))", {2}},
-        {"im(sqrt(u))", {0, 2, 0}}, {"log(0)", {-INFINITY}},    {"(1,2) <> (1,3)", {1}},  {"(1,2) = (1,3)", {0}},
-        {"(2,0) > 1", {1}},         {"(2,1) > (1,2)", {0}},     {"(1,0) & (0,1)", {1}},   {"(1,0) | (0,0)", {1}},
-        {"not (1,0)", {0}},         {"im((7,9) % (4,5))", {4}}, {"(1,2),(10,20)", {21}},  {"norm(u)", {0.25, -1, 0.5}},
-        {"mean(u*3)", {-1}},        {"length(u)", {3}},         {"vector(-2.7)", {0, 1}}, {"unitvec(0)", {1}},
+        {"(0,0)^0", {1}},
+        {"(0,0)^(2,1)", {0}},
+        {"(-8)^2", {64}},
+        {"im(sqrt(-(4,0)))", {2}},
+        {"im(sqrt(u))", {0, 2, 0}},
+        {"log(0)", {-INFINITY}},
+        {"(1,2) = (1,3)", {0}},
+        {"(2,0) > 1", {1}},
+        {"(2,1) > (1,2)", {0}},
+        {"not (1,0)", {0}},
+        {"im((7,9) % (4,5))", {4}},
+        {"(1,2),(10,20)", {21}},
+        {"norm(u)", {0.25, -1, 0.5}},
+        {"mean(u*3)", {-1}},
+        {"length(u)", {3}},
+        {"vector(-2.7)", {0, 1}},
+        {"unitvec(0)", {1}},
         {"rnd(0.5)", {0}},
     };
     for (const auto& [text, expected] : cases) EXPECT_EQ(reals(text), expected) << text;
+}
+
+TEST_F(Math, ComplexRelationsAndLogicLookAtBothParts) {
+    const std::pair<std::string, double> cases[]{
+        {"(1,2) <> (1,3)", 0}, {"(1,2) <> (2,3)", 1}, {"(1,2) <> (1,2)", 0}, {"(1,0) <> (2,0)", 1},
+        {"(1,2) = (1,2)", 1},  {"2 <> 3", 1},         {"(1,1) & (2,3)", 1},  {"1 & (1,1)", 0},
+        {"(1,0) & (0,1)", 0},  {"(1,2) & (3,0)", 0},  {"2 & 3", 1},          {"(1,0) | (0,1)", 1},
+        {"(0,0) | (1,1)", 1},  {"(1,0) | (2,0)", 0},  {"(0,1) | (0,2)", 0},  {"0 | 3", 1},
+    };
+    for (const auto& [text, expected] : cases) EXPECT_THAT(reals(text), ElementsAre(expected)) << text;
+}
+
+TEST_F(Math, ComplexSquareRootsTakeTheSignOfTheImaginaryPartInTheirLargerPart) {
+    const std::pair<std::string, Complex> cases[]{
+        {"sqrt(0,-2)", {-1, 1}},  {"sqrt(0,2)", {1, 1}},  {"sqrt(3,-4)", {-2, 1}}, {"sqrt(3,4)", {2, 1}},
+        {"sqrt(-3,-4)", {1, -2}}, {"sqrt(-3,4)", {1, 2}}, {"sqrt(-4,0)", {0, 2}},  {"sqrt(4,0)", {2, 0}},
+    };
+    for (const auto& [text, expected] : cases) {
+        EXPECT_THAT(valueOf(text).data.complex(), ElementsAre(expected)) << text;
+    }
 }
 
 TEST_F(Math, ArgumentsOutsideTheDomainAreRefused) {
@@ -185,10 +217,12 @@ TEST_F(Math, DerivKeepsItsDigitsOnSmallStepsFarFromZero) {
     EXPECT_THAT(reals("im(deriv(time,2*time))"), Each(testing::DoubleNear(2, 1e-9)));
 }
 
-TEST_F(Math, DerivWorksRowByRowWithCentredWindows) {
+TEST_F(Math, DerivWorksInBlocksOfTheFirstSizeWithCentredWindows) {
     addReal("t", {0, 1, 2, 3, 4});
-    addReal("m", {0, 1, 4, 9, 16, 5, 4, 3, 2, 1}, {2, 5});
+    addReal("m", {0, 1, 4, 9, 16, 5, 4, 3, 2, 1}, {5, 2});
     EXPECT_THAT(reals("deriv(m)"), near({0, 2, 4, 6, 8, -1, -1, -1, -1, -1}, 1e-13));
+    addReal("wide", {0, 1, 4, 9, 16, 5, 4, 3, 2, 1}, {2, 5});
+    EXPECT_THAT(reals("deriv(wide)"), near({1, 1, 5, 5, -11, -11, -1, -1, -1, -1}, 1e-13));
     EXPECT_THAT(reals("deriv(t^3)"), near({-2, 4, 13, 28, 46}, 1e-13));
     EXPECT_THAT(reals("deriv(3*t[0,1])"), ElementsAre(3, 3));
     EXPECT_THAT(reals("deriv(7)"), ElementsAre(0));

@@ -156,17 +156,20 @@ TEST_F(Syntax, RandomTokensGiveAValueOrAMessage) {
 
 using UserFunctions = Syntax;
 
-TEST_F(UserFunctions, FormalsWinOverVectorsAndOtherNamesKeepTheirValues) {
-    run(com_define, "f(x) x*2");
+TEST_F(UserFunctions, NamesOfVectorsKeepTheirValuesFromTheDefinitionEvenAsFormals) {
+    run(com_define, "f(a) a*2");
     run(com_define, "f (a, b)m[a]-b*n");
-    run(com_define, "g(n) f(0,n) + f(n)");
+    run(com_define, "g(c) f(0,c) + f(c)");
+    run(com_define, "twice(time) time*2");
     EXPECT_THAT(reals("f(3)"), ElementsAre(6));
+    EXPECT_THAT(reals("twice(7)"), ElementsAre(0, 2, 4, 6, 8, 10));
     EXPECT_THAT(reals("max(x[0],min(4,20))"), ElementsAre(10));
 
     plot_destroy(currentPlot());
     newPlot();
     EXPECT_THAT(reals("f(1,1+1)"), ElementsAre(-1, 0));
     EXPECT_THAT(reals("g(5)"), ElementsAre(1, 2));
+    EXPECT_THAT(reals("twice(7)"), ElementsAre(0, 2, 4, 6, 8, 10));
 }
 
 TEST_F(UserFunctions, AreListedReplacedAndRemoved) {

@@ -9,15 +9,19 @@ namespace zarel {
 
 namespace {
 
-// The numbers run down the columns.
-void help_printbuttons(const std::vector<HelpRef>& references, int countBefore, int width) {
+// The numbers run down the columns. Returns how many buttons were shown, which is where the numbers of the next
+// ones begin.
+int help_printbuttons(const std::vector<HelpRef>& references, int countBefore, int width) {
     constexpr int frame = 5;  // the number, ") " and the blank after the label
     const int count = static_cast<int>(references.size());
     int longest = 0;
     for (const HelpRef& reference : references) longest = std::max(longest, static_cast<int>(reference.label.size()));
 
     const int columns = std::min(width / (longest + frame), count);
-    if (columns < 1) return printTo(stderr, "Help, button too big!!\n");
+    if (columns < 1) {
+        printTo(stderr, "Help, button too big!!\n");
+        return 0;
+    }
     const int rows = (count + columns - 1) / columns;
     for (int row = 0; row < rows; ++row) {
         for (int at = row; at < count; at += rows) {
@@ -25,19 +29,21 @@ void help_printbuttons(const std::vector<HelpRef>& references, int countBefore, 
         }
         pager_write("\n");
     }
+    return count;
 }
 
 void help_showtopic(const HelpTopic& topic, int width) {
     pager_start();
     pager_printf("\n\t%s\n", topic.title);
     for (const std::string& line : topic.text) pager_printf("%s\n", line);
+    int shown = 0;
     if (!topic.subTopics.empty()) {
         pager_write("\tSub-Topics:\n\n");
-        help_printbuttons(topic.subTopics, 0, width);
+        shown = help_printbuttons(topic.subTopics, 0, width);
     }
     if (!topic.seeAlso.empty()) {
         pager_write("\n\tSee Also:\n\n");
-        help_printbuttons(topic.seeAlso, static_cast<int>(topic.subTopics.size()), width);
+        help_printbuttons(topic.seeAlso, shown, width);
     }
     pager_write("\n");
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 
 #include "control/help/index.h"
 #include "shell/input.h"
@@ -36,11 +37,17 @@ std::string withoutEmphasis(std::string_view text) {
 }  // namespace
 
 std::optional<HelpFile> HelpFile::open(const std::string& directory) {
-    const File index(std::fopen(txt_format("%s/%s.idx", directory, baseName).c_str(), "re"));
-    if (!index) return std::nullopt;
+    std::error_code error;
+    if (!std::filesystem::is_directory(directory, error)) return std::nullopt;
 
     HelpFile file;
     file.textPath_ = txt_format("%s/%s.txt", directory, baseName);
+    const std::string indexPath = txt_format("%s/%s.idx", directory, baseName);
+    const File index(std::fopen(indexPath.c_str(), "re"));
+    if (!index) {
+        printSystemError(indexPath);
+        return file;
+    }
     std::array<char, IndexRecord::size> bytes;
     while (std::fread(bytes.data(), bytes.size(), 1, index.get()) == 1) {
         const IndexRecord record = IndexRecord::decode({bytes.data(), bytes.size()});
@@ -62,14 +69,15 @@ std::optional<HelpTopic> HelpFile::help_readtopic(HelpPlace place) {
     const auto tagged = [&](std::string_view tag) { return line && line->starts_with(tag); };
     while (line && !tagged(textTag) && !tagged(subTopicTag) && !tagged(seeAlsoTag)) line = readLine();
 
-    std::string subTopics;
-    std::string seeAlso;
+    std::vector<std::string> subTopics;
+    std::vector<std::string> seeAlso;
     for (; tagged(textTag); line = readLine()) topic.text.push_back(withoutEmphasis(afterTag(*line, textTag)));
-    for (; tagged(subTopicTag); line = readLine()) subTopics += afterTag(*line, subTopicTag) + ',';
-    for (; tagged(seeAlsoTag); line = readLine()) seeAlso += afterTag(*line, seeAlsoTag) + ',';
+    for (; tagged(subTopicTag); line = readLine()) subTopics.push_back(afterTag(*line, subTopicTag));
+    for (; tagged(seeAlsoTag); line = readLine()) seeAlso.push_back(afterTag(*line, seeAlsoTag));
 
-    topic.subTopics = help_parserefs(subTopics);
-    topic.seeAlso = help_parserefs(seeAlso);
+    // The labels are read from the targets, which moves the text away from this topic.
+    for (const std::string& pairs : subTopics) help_parserefs(pairs, topic.subTopics);
+    for (const std::string& pairs : seeAlso) help_parserefs(pairs, topic.seeAlso);
     std::ranges::sort(topic.seeAlso, {}, &HelpRef::label);
     return topic;
 }
@@ -86,23 +94,24 @@ std::optional<std::string> HelpFile::readLine() {
     return line;
 }
 
-// Each "file:subject" pair ends with a comma. A reference is labelled with the subject line of its target.
-std::vector<HelpRef> HelpFile::help_parserefs(std::string_view pairs) {
-    std::vector<HelpRef> references;
-    while (!pairs.empty()) {
-        const std::string_view pair = txt_skipspace(pairs.substr(0, pairs.find(',')));
-        pairs.remove_prefix(pairs.find(',') + 1);
+// The "file:subject" pairs of one line are separated by commas. A reference is labelled with the subject line of its
+// target. A pair without a colon is reported with the rest of the line, in which the colon may have gone astray.
+void HelpFile::help_parserefs(std::string_view line, std::vector<HelpRef>& references) {
+    for (std::string_view rest = txt_skipspace(line); !rest.empty();) {
+        const std::string_view pair = rest.substr(0, rest.find(','));
+        const std::string_view unparsed = rest;
+        rest = rest.size() == pair.size() ? "" : txt_skipspace(rest.substr(pair.size() + 1));
+        while (rest.starts_with(',')) rest = txt_skipspace(rest.substr(1));
 
         const std::size_t colon = pair.find(':');
         if (colon == pair.npos) {
-            if (!pair.empty()) printTo(stderr, "bad filename:subject pair %s\n", pair);
+            if (!pair.empty()) printTo(stderr, "bad filename:subject pair %s\n", unparsed);
             continue;
         }
         const std::optional<HelpPlace> place = help_findtopic(pair.substr(colon + 1));
         if (!place || !txt_ciequal(pair.substr(0, colon), baseName)) continue;
         references.push_back({afterTag(seek(*place) ? readLine().value_or("") : "", subjectTag), *place});
     }
-    return references;
 }
 
 }  // namespace zarel

@@ -34,7 +34,7 @@ struct HelpTopic {
 
 class HelpFile {
 public:
-    // None when the directory has no index.
+    // None when there is no such directory. A directory without an index is reported and holds no topics.
     static std::optional<HelpFile> open(const std::string& directory);
 
     std::optional<HelpPlace> help_findtopic(std::string_view subject) const;
@@ -45,7 +45,7 @@ public:
 private:
     bool seek(HelpPlace place);
     std::optional<std::string> readLine();
-    std::vector<HelpRef> help_parserefs(std::string_view pairs);
+    void help_parserefs(std::string_view line, std::vector<HelpRef>& references);
 
     NameMap<HelpPlace> index_;
     std::string textPath_;

@@ -16,17 +16,18 @@ namespace {
 
 // ---- compose name values expression ...
 
-// The sizes of a vector; a single value has none.
+// The sizes of a vector: those of an array, the length of a list, and none for a single value.
 Dimensions extentOf(const Vector& vector) {
-    return vector.shape().empty() && vector.length() <= 1 ? Dimensions{} : vector.dimensions();
+    if (vector.shape().size() > 1) return vector.shape();
+    return vector.length() > 1 ? Dimensions{vector.length()} : Dimensions{};
 }
 
-// Puts every element of the vector at its own index in a block that may be larger in any dimension.
+// Puts every element of the vector of these sizes at its own index in a block that may be larger in any dimension.
 template <class Element>
-void compose_copyblock(const Vector& vector, const Dimensions& blockSizes, std::span<Element> block) {
-    const Dimensions sizes = extentOf(vector);
+void compose_copyblock(const Vector& vector, const Dimensions& sizes, const Dimensions& blockSizes,
+                       std::span<Element> block) {
     Dimensions index(sizes.size());
-    for (std::size_t i = 0; i < vector.length(); ++i, dims_increment(index, sizes)) {
+    for (std::size_t i = 0, count = dims_product(sizes); i < count; ++i, dims_increment(index, sizes)) {
         std::size_t place = 0;
         for (std::size_t d = 0; d < index.size(); ++d) place = place * blockSizes[d] + index[d];
         block[place] = elementAs<Element>(vector.data.at(i));
@@ -34,35 +35,42 @@ void compose_copyblock(const Vector& vector, const Dimensions& blockSizes, std::
 }
 
 template <class Element>
-Samples joinBlocks(const VectorChain& vectors, const Dimensions& blockSizes) {
+Samples joinBlocks(const VectorChain& vectors, const std::vector<Dimensions>& sizes, const Dimensions& blockSizes) {
     const std::size_t blockLength = dims_product(blockSizes);
     std::vector<Element> elements(vectors.size() * blockLength);
     for (std::size_t i = 0; i < vectors.size(); ++i) {
-        compose_copyblock(*vectors[i], blockSizes, std::span(elements).subspan(i * blockLength, blockLength));
+        compose_copyblock(*vectors[i], sizes[i], blockSizes, std::span(elements).subspan(i * blockLength, blockLength));
     }
     return elements;
 }
 
+// Each vector fills a block of the largest sizes among them. Arrays must have as many dimensions as the first
+// vector; a list or a single value stands for an array whose first size is its length and whose others are 1, and
+// where the first vector is a single value, each vector gives its first value.
 std::optional<Samples> composeValues(std::span<const std::string> words) {
     const std::optional<VectorChain> vectors = ft_evaluatelist(words);
     if (!vectors) return std::nullopt;
 
-    Dimensions blockSizes = extentOf(*vectors->front());
-    if (blockSizes.size() == maxDimensions) {
+    const std::size_t dimensionality = extentOf(*vectors->front()).size();
+    if (dimensionality == maxDimensions) {
         printErr("Error: max dimensionality is %d\n", maxDimensions);
         return std::nullopt;
     }
+    Dimensions blockSizes(dimensionality, 1);
+    std::vector<Dimensions> sizes;
     for (const VectorRef& vector : *vectors) {
-        const Dimensions sizes = extentOf(*vector);
-        if (sizes.size() != blockSizes.size()) {
+        Dimensions& extent = sizes.emplace_back(extentOf(*vector));
+        if (extent.size() > 1 && extent.size() != dimensionality) {
             printErr("Error: all vectors must be of the same dimensionality\n");
             return std::nullopt;
         }
-        for (std::size_t d = 0; d < sizes.size(); ++d) blockSizes[d] = std::max(blockSizes[d], sizes[d]);
+        if (extent.empty()) extent = {1};
+        extent.resize(dimensionality, 1);
+        for (std::size_t d = 0; d < dimensionality; ++d) blockSizes[d] = std::max(blockSizes[d], extent[d]);
     }
     if (vectors->size() * dims_product(blockSizes) > maxLength) return outOfRange("compose");
-    return std::ranges::all_of(*vectors, &Vector::isReal) ? joinBlocks<double>(*vectors, blockSizes)
-                                                          : joinBlocks<Complex>(*vectors, blockSizes);
+    return std::ranges::all_of(*vectors, &Vector::isReal) ? joinBlocks<double>(*vectors, sizes, blockSizes)
+                                                          : joinBlocks<Complex>(*vectors, sizes, blockSizes);
 }
 
 // ---- compose name parameter=value ...

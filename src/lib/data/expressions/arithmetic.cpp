@@ -30,12 +30,19 @@ std::optional<Samples> combine(const Samples& left, const Samples& right, Operat
     return combine(left, right, operation, operation);
 }
 
-template <class Order>
-std::optional<Samples> compare(const Samples& left, const Samples& right, Order holds) {
+// A relation between complex numbers holds where it holds between the real parts and between the imaginary parts,
+// for "<>" too. Two numbers on the real axis compare by their real parts alone, so that a complex scale such as a
+// frequency compares with a real number.
+template <class Relation>
+std::optional<Samples> compare(const Samples& left, const Samples& right, Relation holds) {
     return combine(left, right, holds, [=](Complex x, Complex y) {
         const bool onRealAxis = x.imag() == 0 && y.imag() == 0;
         return holds(x.real(), y.real()) && (onRealAxis || holds(x.imag(), y.imag()));
     });
+}
+
+bool isTrue(double x) {
+    return x != 0;
 }
 
 std::optional<double> realRemainder(double x, double y) {
@@ -94,11 +101,11 @@ std::optional<Samples> cx_pair(const Samples& left, const Samples& right) {
 }
 
 std::optional<Samples> cx_equal(const Samples& left, const Samples& right) {
-    return combine(left, right, std::equal_to{});
+    return compare(left, right, std::equal_to{});
 }
 
 std::optional<Samples> cx_notequal(const Samples& left, const Samples& right) {
-    return combine(left, right, std::not_equal_to{});
+    return compare(left, right, std::not_equal_to{});
 }
 
 std::optional<Samples> cx_greater(const Samples& left, const Samples& right) {
@@ -117,12 +124,22 @@ std::optional<Samples> cx_lesseq(const Samples& left, const Samples& right) {
     return compare(left, right, std::less_equal{});
 }
 
+// Complex operands are true together where all four parts are non-zero, and either is true where a real part and an
+// imaginary part are non-zero.
 std::optional<Samples> cx_logand(const Samples& left, const Samples& right) {
-    return combine(left, right, [](auto x, auto y) { return x != 0.0 && y != 0.0; });
+    return combine(
+        left, right, [](double x, double y) { return isTrue(x) && isTrue(y); },
+        [](Complex x, Complex y) {
+            return isTrue(x.real()) && isTrue(x.imag()) && isTrue(y.real()) && isTrue(y.imag());
+        });
 }
 
 std::optional<Samples> cx_logor(const Samples& left, const Samples& right) {
-    return combine(left, right, [](auto x, auto y) { return x != 0.0 || y != 0.0; });
+    return combine(
+        left, right, [](double x, double y) { return isTrue(x) || isTrue(y); },
+        [](Complex x, Complex y) {
+            return (isTrue(x.real()) || isTrue(y.real())) && (isTrue(x.imag()) || isTrue(y.imag()));
+        });
 }
 
 }  // namespace zarel

@@ -39,6 +39,22 @@ std::optional<double> randomBelow(double limit) {
     return count == 0 ? 0 : std::rand() % count;  // NOLINT(cert-msc30-c,cert-msc50-cpp)
 }
 
+// A square root u + jv of a + jb. From (u + jv)^2 = a + jb: u^2 - v^2 = a and 2uv = b, so with m = |a + jb|,
+// u^2 = (m + a)/2 and v^2 = (m - a)/2. The larger part (u where a >= 0, v where a < 0) is taken by its root, which
+// loses no digits, with the sign of b, and the other follows from 2uv = b. On the real axis both parts are
+// non-negative.
+Complex squareRoot(Complex z) {
+    const double a = z.real(), b = z.imag();
+    if (b == 0) return a < 0 ? Complex(0, std::sqrt(-a)) : Complex(std::sqrt(a), 0);
+    const double m = std::abs(z);
+    if (a < 0) {
+        const double v = std::copysign(std::sqrt((m - a) / 2), b);
+        return {b / (2 * v), v};
+    }
+    const double u = std::copysign(std::sqrt((m + a) / 2), b);
+    return {u, b / (2 * u)};
+}
+
 }  // namespace
 
 std::optional<Samples> cx_magnitude(const Samples& data) {
@@ -91,9 +107,8 @@ std::optional<Samples> cx_exponential(const Samples& data) {
 
 std::optional<Samples> cx_squareroot(const Samples& data) {
     const auto realRoot = [](double x) { return std::sqrt(x); };
-    const auto principalRoot = [](Complex z) { return std::sqrt(aboveTheCut(z)); };
     const bool staysReal = data.isReal() && std::ranges::none_of(data.real(), [](double x) { return x < 0; });
-    return staysReal ? mapElements(data, realRoot, principalRoot) : mapElements(data, principalRoot);
+    return staysReal ? mapElements(data, realRoot, squareRoot) : mapElements(data, squareRoot);
 }
 
 std::optional<Samples> cx_sine(const Samples& data) {

@@ -12,10 +12,6 @@
 namespace zarel {
 namespace {
 
-bool isFormal(std::string_view name, std::span<const std::string> formals) {
-    return std::ranges::find(formals, name) != formals.end();
-}
-
 // A constant is named by its integer part.
 Leaf mkconstnode(std::string_view typed, double value) {
     Vector constant{.name = value < maxLength ? std::to_string(static_cast<int>(value)) : txt_format("%G", value),
@@ -50,9 +46,9 @@ EvalTree voltageDifferences(const FunctionEntry* voltage, Subtree nodes) {
 
 }  // namespace
 
-EvalTree ft_elemnode(const ParserToken& value, std::span<const std::string> formals) {
+EvalTree ft_elemnode(const ParserToken& value) {
     if (value.number) return {mkconstnode(value.text, *value.number)};
-    return {mkvecnode(value.text, isFormal(value.text, formals) ? VectorChain{} : vec_fetch(value.text))};
+    return {mkvecnode(value.text, vec_fetch(value.text))};
 }
 
 EvalTree mkunode(Token number, EvalTree operand) {
@@ -65,7 +61,7 @@ EvalTree mkbnode(Token number, EvalTree left, EvalTree right) {
     return mkunode(number, std::move(left));
 }
 
-std::optional<EvalTree> mkcallnode(std::string_view name, EvalTree argument, std::span<const std::string> formals) {
+std::optional<EvalTree> mkcallnode(std::string_view name, EvalTree argument) {
     if (const FunctionEntry* function = findFunction(txt_tolower(name))) {
         if (function->takesNodeName()) return voltageDifferences(function, argument);
         argument.emplace_back(function);
@@ -78,10 +74,8 @@ std::optional<EvalTree> mkcallnode(std::string_view name, EvalTree argument, std
         printErr("Error: no function as %s with that arity.\n", name);
         return std::nullopt;
     }
-    if (!isFormal(leaf->typed, formals)) {
-        for (const std::string& whole : callSpellings(name, *leaf)) {
-            if (const VectorChain found = vec_fetch(whole); !found.empty()) return EvalTree{mkvecnode(whole, found)};
-        }
+    for (const std::string& whole : callSpellings(name, *leaf)) {
+        if (const VectorChain found = vec_fetch(whole); !found.empty()) return EvalTree{mkvecnode(whole, found)};
     }
     printErr("Error: no such function as %s.\n", name);
     return std::nullopt;

@@ -56,7 +56,6 @@ struct StackEntry {
 
 struct Parser {
     ExpressionLexer input;
-    std::span<const std::string> formals;
     std::vector<StackEntry> stack{};
     std::size_t stacked = 0;  // signs and values
 };
@@ -88,8 +87,8 @@ std::optional<Operand> popOperand(Parser& parser) {
     return std::exchange(parser.stack.back().operand, std::nullopt);
 }
 
-EvalTree treeOf(const Parser& parser, Operand operand) {
-    if (const auto* token = std::get_if<ParserToken>(&operand)) return ft_elemnode(*token, parser.formals);
+EvalTree treeOf(Operand operand) {
+    if (const auto* token = std::get_if<ParserToken>(&operand)) return ft_elemnode(*token);
     return std::get<EvalTree>(std::move(operand));
 }
 
@@ -103,16 +102,16 @@ std::optional<EvalTree> popHandle(Parser& parser) {
 
     // The lexer lets no value but a name stand before an opening parenthesis.
     if (sign == Token::Open) {
-        EvalTree inner = treeOf(parser, std::move(*right));
+        EvalTree inner = treeOf(std::move(*right));
         if (!left) return inner;
-        return mkcallnode(std::get<ParserToken>(*left).text, std::move(inner), parser.formals);
+        return mkcallnode(std::get<ParserToken>(*left).text, std::move(inner));
     }
 
     const bool unary = sign == Token::Negate || sign == Token::Not;
     if (unary == left.has_value()) return notUnderstood();
-    if (unary) return mkunode(sign, treeOf(parser, std::move(*right)));
-    EvalTree first = treeOf(parser, std::move(*left));
-    return mkbnode(sign, std::move(first), treeOf(parser, std::move(*right)));
+    if (unary) return mkunode(sign, treeOf(std::move(*right)));
+    EvalTree first = treeOf(std::move(*left));
+    return mkbnode(sign, std::move(first), treeOf(std::move(*right)));
 }
 
 bool reduce(Parser& parser) {
@@ -146,7 +145,7 @@ std::optional<EvalTree> ft_exprparse(Parser& parser) {
     std::optional<Operand> result = popOperand(parser);
     popSign(parser);
     if (!result) return notUnderstood();
-    return treeOf(parser, std::move(*result));
+    return treeOf(std::move(*result));
 }
 
 // Whether every name is that of a vector; the first that is not is reported.
@@ -166,14 +165,13 @@ bool checkvalid(std::span<const Expression> expressions) {
 
 }  // namespace
 
-std::vector<Expression> ft_parselist(std::span<const std::string> words, NameCheck check,
-                                     std::span<const std::string> formals) {
+std::vector<Expression> ft_parselist(std::span<const std::string> words, NameCheck check) {
     if (words.empty()) {
         printErr("Warning: NULL arithmetic expression\n");
         return {};
     }
     const std::string text = wlist_join(words);
-    Parser parser{{text}, formals};
+    Parser parser{{text}};
     std::vector<Expression> expressions;
     do {
         const std::string_view start = parser.input.rest;

@@ -15,9 +15,7 @@ namespace zarel {
 // What becomes of a name that is no vector: a placeholder, which is reported only if it is evaluated, or an error.
 enum class NameCheck { Off, On };
 
-// The expressions in the words; none after an error, which has been reported. A name among the formals is not looked
-// up and becomes a placeholder.
-std::vector<Expression> ft_parselist(std::span<const std::string> words, NameCheck check,
-                                     std::span<const std::string> formals = {});
+// The expressions in the words; none after an error, which has been reported.
+std::vector<Expression> ft_parselist(std::span<const std::string> words, NameCheck check);
 
 }  // namespace zarel

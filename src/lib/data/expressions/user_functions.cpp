@@ -142,7 +142,7 @@ void com_define(const WordChain& words) {
     if (body.empty()) return udf_list(function.name);
     if (findFunction(function.name)) return printErr("Error: %s is a predefined function.\n", function.name);
 
-    std::vector<Expression> expressions = ft_parselist(body, NameCheck::Off, function.formals);
+    std::vector<Expression> expressions = ft_parselist(body, NameCheck::Off);
     if (expressions.empty()) return;
     function.body = std::move(expressions.front().tree);
     udf_keepvalues(function.body);

@@ -43,15 +43,17 @@ std::optional<std::string_view> interpolationObstacle(const Vector& vector, cons
     return std::nullopt;
 }
 
-// The scale either runs along all rows or has the length of one.
-Samples differentiateRows(std::span<const double> data, std::span<const double> scale, std::size_t rowLength) {
+// The data fall into blocks of one length, each differentiated by itself. The scale either runs along all blocks or
+// its first points serve every block.
+Samples differentiateBlocks(std::span<const double> data, std::span<const double> scale, std::size_t blockLength) {
     const int degree = cp_getvar<int>("dpolydegree").value_or(defaultSlopeDegree);
     std::vector<double> slopes;
     slopes.reserve(data.size());
-    for (std::size_t start = 0; start < data.size(); start += rowLength) {
-        const auto abscissas = scale.size() >= data.size() ? scale.subspan(start, rowLength) : scale;
-        const auto row = ft_differentiate(data.subspan(start, rowLength), abscissas, degree);
-        slopes.insert(slopes.end(), row.begin(), row.end());
+    for (std::size_t start = 0; start < data.size(); start += blockLength) {
+        const std::size_t length = std::min(blockLength, data.size() - start);
+        const auto abscissas = scale.size() >= data.size() ? scale.subspan(start, length) : scale.first(length);
+        const auto block = ft_differentiate(data.subspan(start, length), abscissas, degree);
+        slopes.insert(slopes.end(), block.begin(), block.end());
     }
     return slopes;
 }
@@ -111,15 +113,17 @@ std::optional<Samples> cx_deriv(const Vector& vector) {
         printErr("Internal error: cx_deriv: bad scale\n");
         return std::nullopt;
     }
-    const std::size_t rowLength = vector.dimensions().back();
-    if (scale->length() < vector.length() && scale->length() != rowLength) {
+    // An array is taken in blocks of its first size.
+    const std::size_t firstSize = vector.dimensions().front();
+    const std::size_t blockLength = firstSize == 0 ? vector.length() : firstSize;
+    if (scale->length() < blockLength) {
         printErr("Error: lengths don't match\n");
         return std::nullopt;
     }
 
     const Samples abscissas = *cx_realpart(scale->data);
     const auto slopes = [&](const Samples& part) {
-        return differentiateRows(part.real(), abscissas.real(), rowLength);
+        return differentiateBlocks(part.real(), abscissas.real(), blockLength);
     };
     if (vector.isReal()) return slopes(vector.data);
     return cx_pair(slopes(*cx_realpart(vector.data)), slopes(*cx_imagpart(vector.data)));

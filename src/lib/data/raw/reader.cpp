@@ -30,8 +30,7 @@ struct Section {
 
     PlotRef plot;  // null before the first "Plotname:"
     Stage stage = Stage::Header;
-    bool saysReal = false;  // a section that does not is complex
-    bool saysComplex = false;
+    bool saysReal = false;  // a section that does not is complex, whatever else its flags say
     bool padded = true;
     std::size_t variableCount = 0;
     std::size_t points = 0;
@@ -99,15 +98,13 @@ Outcome readFlags(Reader& reader, std::string_view text) {
     while (const std::optional<std::string_view> flag = txt_nexttoken(text)) {
         if (txt_ciequal(*flag, "real")) {
             section.saysReal = true;
-        } else if (txt_ciequal(*flag, "complex")) {
-            section.saysComplex = true;
         } else if (txt_ciequal(*flag, "padded") || txt_ciequal(*flag, "unpadded")) {
             section.padded = txt_ciequal(*flag, "padded");
-        } else {
+        } else if (!txt_ciequal(*flag, "complex")) {
             printErr("Warning: unknown flag %s\n", *flag);
         }
     }
-    return section.saysReal && section.saysComplex ? Outcome::BadSection : Outcome::Good;
+    return Outcome::Good;
 }
 
 template <std::size_t Section::*count>
@@ -152,15 +149,16 @@ Outcome readOption(Reader& reader, std::string_view text) {
     return Outcome::Good;
 }
 
-Outcome noPlotName() {
+// Before the file has named any plot nothing is loaded; after a whole section the sections so far are kept.
+Outcome noPlotName(const Reader& reader) {
     printErr("Error: no plot name given\n");
-    return Outcome::Aborted;
+    return reader.plots.empty() ? Outcome::Aborted : Outcome::BadSection;
 }
 
 // The first variable may stand on the keyword's own line.
 Outcome readVariables(Reader& reader, std::string_view text) {
     Section& section = reader.section;
-    if (!section.plot) return noPlotName();
+    if (!section.plot) return noPlotName(reader);
     section.stage = Section::Stage::Variables;
     for (std::size_t i = 0; i < section.variableCount; ++i) {
         const std::optional<std::string_view> line = i == 0 && !text.empty() ? text : reader.input.line();
@@ -203,7 +201,7 @@ std::optional<std::size_t> readPoints(RawInputStream& input, Section& section, R
 template <RawFormat format>
 Outcome readValues(Reader& reader, std::string_view) {
     Section& section = reader.section;
-    if (!section.plot) return noPlotName();
+    if (!section.plot) return noPlotName(reader);
     if (section.stage == Section::Stage::Values || section.variables.size() != section.variableCount) {
         return Outcome::BadSection;
     }
@@ -247,7 +245,11 @@ Outcome readLine(Reader& reader, std::string_view line) {
     takeWord(text);
     for (const Keyword& keyword : keywords) {
         if (!txt_ciprefix(keyword.text, line)) continue;
-        if (keyword.headerOnly && reader.section.stage != Section::Stage::Header) return Outcome::BadSection;
+        if (keyword.headerOnly && reader.section.stage != Section::Stage::Header) {
+            // After a whole section a header line begins the next header; inside a section it breaks the section.
+            if (reader.section.stage != Section::Stage::Values) return Outcome::BadSection;
+            finishSection(reader);
+        }
         return keyword.read(reader, text);
     }
     if (text.empty()) return Outcome::Good;

@@ -61,19 +61,20 @@ namespace {
 //     linear         vds < vov0 / a       the integrals of the charge density along the channel
 //     saturation                          the same at vds = vov0 / a
 //
-// with qb = -qg outside the inversion regions. In the linear region ent = vov0 - a vds / 2, kept above 1e-8.
+// with qb = -qg outside the inversion regions. In the linear region ent = vov0 - a vds / 2, kept above 1e-8. vbs here
+// is the body bias of the threshold, min(vbs, 0): with the bulk's own in the depletion charge, the gate and bulk
+// charges would jump at vgs = vth0 whenever the bulk is forward-biased, as the drain end of a reversed device often is.
 template <class Number>
 void addCharges(KormChannel<Number>& channel, const Korm1Model& model, const Korm1Instance& device,
-                const ChannelVoltages<Number>& v, const Number& sq, const Number& a) {
+                const ChannelVoltages<Number>& v, const Number& bodyBias, const Number& sq, const Number& a) {
     const Korm1Sized& s = device.sized;
     const Number& vgs = v.vgs;
-    const Number& vbs = v.vbs;
     const Number& vds = v.vds;
     const double cwl = model.leff(device.l) * model.cox * model.weff(device.w) * 1e4;
     const double ph = std::max(s.phi, kormLeastPotential);
     const Number vth0 = s.vfb + ph + s.k1 * sq;
     const Number vov0 = vgs - vth0;
-    const Number vgbf = vgs - vbs - s.vfb;
+    const Number vgbf = vgs - bodyBias - s.vfb;
     if (vgbf < 0) {
         channel.qg = cwl * vgbf;
         channel.qb = -channel.qg;
@@ -136,7 +137,8 @@ KormChannel<Number> korm1Channel(const Korm1Model& model, const Korm1Instance& d
     if (et > 1) et = 1;
 
     // The threshold and the body factor.
-    const Number vp = vbs <= 0 ? s.phi - vbs : Number(s.phi);
+    const Number bodyBias = vbs <= 0 ? vbs : Number(0);  // a forward-biased bulk counts as unbiased
+    const Number vp = s.phi - bodyBias;
     const Number sq = TAYsqrt(vp);
     const Number vth = s.vfb + s.phi + s.k1 * sq - s.k2 * vp - et * vds;
     const Number vov = vgs - vth;
@@ -180,7 +182,7 @@ KormChannel<Number> korm1Channel(const Korm1Model& model, const Korm1Instance& d
             (6.04965 / 4.5) * (exponent < largestExponent ? TAYexp(exponent) : Number(std::exp(largestExponent)));
         channel.ids += (1 - TAYexp(-vds / vt)) * lim * growth / (1 + growth);
     }
-    if (withCharges) addCharges(channel, model, device, v, sq, a);
+    if (withCharges) addCharges(channel, model, device, v, bodyBias, sq, a);
     return channel;
 }
 

@@ -18,9 +18,13 @@ void couple(SparseMatrix& matrix, InductorInstance& inductor, const InductorInst
     inductor.couplings.push_back({&other, inductance, MATelement(matrix, inductor.branch, other.branch)});
 }
 
+// "k" is given as the coefficient but asked as the mutual inductance that the last prepare made of it.
+void setCoefficient(MutualInstance& mutual, double k) { mutual.coefficient.set(k); }
+double mutualInductance(const MutualInstance& mutual) { return mutual.inductance; }
+
 constexpr std::array ownRows{
-    field<&MutualInstance::coefficient>("k", 401, SetAsk | Principal),
-    field<&MutualInstance::coefficient>("coefficient", 401, SetAsk | Alias),
+    ruled<setCoefficient, mutualInductance>("k", 401, SetAsk | Principal),
+    ruled<setCoefficient, mutualInductance>("coefficient", 401, SetAsk | Alias),
     field<&MutualInstance::inductor1>("inductor1", 402, SetAsk),
     field<&MutualInstance::inductor2>("inductor2", 403, SetAsk),
     inert<bool>("sens_coeff", 404, Set),
@@ -42,9 +46,9 @@ ErrorCode MUTprepare(SparseMatrix& matrix, ModelList& models, SimCircuit& ckt) {
 
         const double product = first->inductance * second->inductance;
         if (product < 0) return BadValue;
-        const double inductance = std::sqrt(product) * mutual.coefficient;
-        couple(matrix, *first, *second, inductance);
-        couple(matrix, *second, *first, inductance);
+        mutual.inductance = std::sqrt(product) * mutual.coefficient;
+        couple(matrix, *first, *second, mutual.inductance);
+        couple(matrix, *second, *first, mutual.inductance);
     }
     return Ok;
 }

@@ -11,6 +11,7 @@ struct MutualInstance : DeviceInstance {
     using Model = DeviceModel;
 
     Param<double> coefficient;  // k
+    double inductance = 0;      // M, H, from the last prepare
     Uid inductor1;
     Uid inductor2;
 };

@@ -33,6 +33,7 @@ struct TranlineInstance : LineInstance {
     // The waves on their way, oldest first. During a transient there are at least three, and two of them are a delay
     // old or older. A line without delay keeps none.
     std::deque<Waves> delays;
+    double presentShare = 0;  // of the far port's present wave in the arriving one, for the point being computed
 };
 
 ErrorCode TRAprepare(SparseMatrix& matrix, ModelList& models, SimCircuit& ckt);

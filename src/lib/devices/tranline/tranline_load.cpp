@@ -21,17 +21,22 @@ void stampCoupling(const TranlineInstance& line, Number factor, double impedance
     }
 }
 
-// Takes the waves that arrive now from the parabola through the first entry after their departure and the two
-// before it.
+// Takes the waves that arrive now from the parabola through the first entry after their departure and the two before
+// it. A wave that left after the newest entry lies on the parabola that ends in the far port's present wave: its
+// share of that wave goes into the matrix, so that a step longer than the delay stays stable however the ends reflect.
 void lookUpArrivals(TranlineInstance& line, double time) {
     const double departure = time - line.td;
-    const auto entries = std::partition_point(line.delays.begin() + 2, line.delays.end() - 1,
-                                              [=](const Waves& entry) { return entry.time <= departure; }) -
-                         2;
-    const auto [w0, w1, w2] = LTRAquadWeights(departure, entries[0].time, entries[1].time, entries[2].time);
+    const bool leftLately = departure > line.delays.back().time;
+    const auto entries = leftLately ? line.delays.end() - 2
+                                    : std::partition_point(line.delays.begin() + 2, line.delays.end() - 1,
+                                                           [=](const Waves& entry) { return entry.time <= departure; }) -
+                                          2;
+    const double third = leftLately ? time : entries[2].time;
+    const auto [w0, w1, w2] = LTRAquadWeights(departure, entries[0].time, entries[1].time, third);
+    line.presentShare = leftLately ? w2 : 0;
     for (const int port : linePorts) {
-        line.ends[farPort(port)].arriving =
-            w0 * entries[0].at[port] + w1 * entries[1].at[port] + w2 * entries[2].at[port];
+        const double stored = leftLately ? 0 : w2 * entries[2].at[port];
+        line.ends[farPort(port)].arriving = w0 * entries[0].at[port] + w1 * entries[1].at[port] + stored;
     }
 }
 
@@ -41,6 +46,7 @@ void startTable(TranlineInstance& line, const SimCircuit& ckt) {
     line.delays.clear();
     for (const double time : {-2 * line.td, -line.td, 0.0}) line.delays.push_back(wavesOf(time, start, line.z0));
     for (const int port : linePorts) line.ends[farPort(port)].arriving = line.delays.back().at[port];
+    line.presentShare = 0;
 }
 
 // The table's two newest entries and the present solution.
@@ -69,7 +75,8 @@ ErrorCode TRAloadMatrix(ModelList& models, SimCircuit& ckt) {
             stampCoupling(line, 1.0, (1 - ckt.gmin) * line.z0);
             continue;
         }
-        if (has(ckt.mode, Mode::Predict)) lookUpArrivals(line, ckt.time);
+        if (has(ckt.mode, Mode::InitTran | Mode::Predict)) lookUpArrivals(line, ckt.time);
+        if (line.presentShare != 0) stampCoupling(line, line.presentShare, line.z0);
         for (const int port : linePorts) ckt.rhs[line.branches[port]] += line.ends[port].arriving;
     }
     return Ok;
@@ -95,14 +102,15 @@ ErrorCode TRAacceptPoint(ModelList& models, SimCircuit& ckt) {
     return Ok;
 }
 
-// A step longer than the delay would need waves that are not in the table yet. Nor may a step carry the run past the
-// arrival of a corner that has just entered.
+// A step may not carry the run past the arrival of a corner that has just entered; one that has passed it already is
+// tried again, one delay long. Where the waves run smooth, the line leaves the step alone.
 void TRAtruncError(ModelList& models, SimCircuit& ckt, double& step) {
     for (auto [model, line] : instancesOf<TranlineInstance>(models)) {
         if (line.td == 0) continue;
-        step = std::min<double>(step, line.td);
         const std::array<Waves, 3> latest = latestWaves(line, ckt);
-        if (line.cornerTest.findsCorner(latest)) step = std::min(step, latest[1].time + line.td - ckt.time);
+        if (!line.cornerTest.findsCorner(latest)) continue;
+        const double untilArrival = latest[1].time + line.td - ckt.time;
+        step = std::min(step, untilArrival > 0 ? untilArrival : line.td);
     }
 }
 

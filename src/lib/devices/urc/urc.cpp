@@ -45,6 +45,11 @@ public:
     Expansion(URCInstance& line, SimCircuit& ckt) : line_(line), ckt_(ckt) {}
 
     ErrorCode run(const URCModel& model) {
+        if (line_.lumps <= 0) {
+            // A line of no lumps leaves its ends unconnected, and makes no models whose values it cannot fill.
+            retireElements();
+            return Ok;
+        }
         const Shares shares = outermostShares(model.k, line_.lumps);
         const double resistance = shares.series * line_.length * model.rperl;
         if (resistance == 0 || !std::isfinite(resistance)) return BadValue;
@@ -162,7 +167,7 @@ ErrorCode URCprepare(SparseMatrix&, ModelList& models, SimCircuit& ckt) {
     for (auto [model, line] : instancesOf<URCInstance>(models)) {
         if (model.k <= 0) return BadValue;
         line.lumps.defaultTo(neededLumps(model, line.length));
-        if (!(line.lumps >= 1 && line.lumps < std::numeric_limits<int>::max())) return BadValue;
+        if (!(line.lumps < std::numeric_limits<int>::max())) return BadValue;
         if (const ErrorCode error = Expansion(line, ckt).run(model)) return error;
     }
     return Ok;
