@@ -111,7 +111,7 @@ struct MatrixCounts {
     int elements = 0;
     int fillIns = 0;
     std::int64_t factorEntries = 0;  // of L and U, the diagonal counted once
-    double operations = 0;           // of one refactor: each multiplication, addition and division counts one
+    double operations = 0;           // of one refactor: each multiplication, subtraction and division counts one
     int panels = 0;                  // runs of columns that the refactor applies to a column together
     int narrowPanels = 0;            // those of one column
 };
