@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "comparison.h"
 #include "sparse/systems.h"
 
 namespace zarel::bench {
@@ -43,6 +44,18 @@ public:
 
     void refactor() { klu_refactor(columnStart_.data(), rows_.data(), values_.data(), symbolic_, numeric_, &common_); }
 
+    // The entries of L and U with the diagonal once, and those of the blocks off the diagonal, which KLU keeps apart.
+    struct Counts {
+        long factorEntries;
+        long offDiagonal;
+        double operations;
+    };
+
+    Counts counts() {
+        klu_flops(symbolic_, numeric_, &common_);
+        return {numeric_->lnz + numeric_->unz - size_, numeric_->nzoff, common_.flops};
+    }
+
     // The vector is by equation number, as for MATsolve.
     void solve(std::span<double> rhs) { klu_solve(symbolic_, numeric_, size_, 1, &rhs[1], &common_); }
 
@@ -55,5 +68,18 @@ private:
     klu_symbolic* symbolic_ = nullptr;
     klu_numeric* numeric_ = nullptr;
 };
+
+// One factorisation by KLU and a refactor and solve for each Newton iteration of a run.
+inline double kluRunSeconds(const test::System& system, int iterations) {
+    KluMatrix klu(system);
+    std::vector<double> rhs(system.size + 1, 1);
+    return secondsFor([&] {
+        klu.analyseAndFactor();
+        for (int iteration = 0; iteration < iterations; ++iteration) {
+            klu.refactor();
+            klu.solve(rhs);
+        }
+    });
+}
 
 }  // namespace zarel::bench

@@ -42,19 +42,6 @@ std::string rcLadderDeck(int nodes) {
     return deck + ".tran 2u 100u\n.options acct\n.end\n";
 }
 
-// One factorisation by KLU and a refactor and solve for each Newton iteration of the run.
-double kluRunSeconds(const test::System& system, int iterations) {
-    KluMatrix klu(system);
-    std::vector<double> rhs(system.size + 1, 1);
-    return secondsFor([&] {
-        klu.analyseAndFactor();
-        for (int iteration = 0; iteration < iterations; ++iteration) {
-            klu.refactor();
-            klu.solve(rhs);
-        }
-    });
-}
-
 void transient(benchmark::State& state, const std::string& deck, const test::System& matrix, double target) {
     const std::string path = writeFile("transient.cir", deck).string();
     compare(

@@ -30,7 +30,9 @@ void DenseReference::load(const System& system, double gmin) {
             rowEquations.push_back(equation);
             columnEquations.push_back(equation);
             a_.emplace_back();
+            isElement_.emplace_back();
             for (auto& row : a_) row.resize(size());
+            for (auto& row : isElement_) row.resize(size());
         }
         return position;
     };
@@ -43,10 +45,15 @@ void DenseReference::load(const System& system, double gmin) {
         const int row = positionIn(rowEquations, stamp.row);
         const int column = positionIn(columnEquations, stamp.column);
         needsReorder_ |= !a_[row][column];
+        isElement_[row][column] = true;
         a_[row][column] = a_[row][column].value_or(0) + stamp.value;
     }
     for (int i = 0; i < size(); ++i) {
-        if (a_[i][i]) *a_[i][i] += gmin;
+        // A fill-in that holds gmin becomes an element.
+        if (a_[i][i] && gmin != 0) {
+            *a_[i][i] += gmin;
+            isElement_[i][i] = true;
+        }
     }
     rowCount_.resize(size());
     columnCount_.resize(size());
@@ -80,13 +87,24 @@ void DenseReference::preorder() {
     }
 }
 
+// The search sees the elements and what the pivots before it fill in, nothing of the earlier orders.
+void DenseReference::forgetUnmadeFillIns() {
+    for (int i = step_; i < size(); ++i) {
+        for (int j = step_; j < size(); ++j) {
+            if (!isMade_[i][j]) a_[i][j].reset();
+        }
+    }
+}
+
 ErrorCode DenseReference::reorder(double absolute, double relative) {
     absolute_ = absolute;
     relative_ = relative;
     step_ = 0;
+    isMade_ = isElement_;
     while (!needsReorder_ && step_ < size() && sizeAt(step_, step_) > relative * largestInColumn(step_, step_)) {
         eliminate();
     }
+    forgetUnmadeFillIns();
     count();
     while (step_ < size()) {
         constexpr std::array searches{&DenseReference::singleton, &DenseReference::quickDiagonal,
@@ -208,6 +226,8 @@ void DenseReference::count() {
 
 void DenseReference::swapColumns(int first, int second) {
     for (auto& row : a_) std::swap(row[first], row[second]);
+    for (auto& row : isElement_) std::vector<bool>::swap(row[first], row[second]);
+    for (auto& row : isMade_) std::vector<bool>::swap(row[first], row[second]);
     std::swap(columnCount_[first], columnCount_[second]);
     std::swap(columnEquations[first], columnEquations[second]);
 }
@@ -215,6 +235,8 @@ void DenseReference::swapColumns(int first, int second) {
 void DenseReference::movePivot(Place pivot) {
     for (const int i : scanOrder()) singletons_ -= product(i) == 0;
     std::swap(a_[step_], a_[pivot.row]);
+    std::swap(isElement_[step_], isElement_[pivot.row]);
+    std::swap(isMade_[step_], isMade_[pivot.row]);
     std::swap(rowCount_[step_], rowCount_[pivot.row]);
     std::swap(rowEquations[step_], rowEquations[pivot.row]);
     swapColumns(step_, pivot.column);
@@ -232,6 +254,7 @@ void DenseReference::eliminate() {
                 if (++columnCount_[j] == 1 && rowCount_[j] != 0) --singletons_;
             }
             a_[i][j] = a_[i][j].value_or(0) - *a_[k][j] * inverse * *a_[i][k];
+            isMade_[i][j] = true;
         }
     }
     for (int i = step_; i < size(); ++i) singletons_ += a_[i][k] && --rowCount_[i] == 0;

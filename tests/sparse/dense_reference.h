@@ -48,7 +48,13 @@ private:
     void movePivot(Place pivot);
     void eliminate();
 
+    void forgetUnmadeFillIns();
+
     std::vector<std::vector<std::optional<Complex>>> a_;
+    // Beside each entry: whether a load has put an element there, and whether an element or an elimination since the
+    // reordering began has.
+    std::vector<std::vector<bool>> isElement_;
+    std::vector<std::vector<bool>> isMade_;
     std::vector<int> rowCount_;
     std::vector<int> columnCount_;
     int step_ = 0;

@@ -1,6 +1,8 @@
 // The pivot order against the dense reference.
 #include <gmock/gmock.h>
 
+#include <functional>
+
 #include "dense_reference.h"
 #include "random_systems.h"
 #include "sparse/factoring.h"
@@ -76,6 +78,53 @@ TEST(Preorder, ExchangesTheColumnsThatTheDenseReferenceDoes) {
         reference.load(system, 0);
         reference.preorder();
         ASSERT_EQ(equationsOf(*matrix, matrix->storage.order.columns), reference.columnEquations) << "seed " << seed;
+    }
+}
+
+// A hub tied to each of the leaves 2 to `leaves` + 1 by -1, with the hub's diagonal `leaves` and those of the leaves
+// given by equation.
+System star(int leaves, const std::function<double(int leaf)>& leafDiagonal) {
+    System system;
+    system.add(1, 1, leaves);
+    for (int leaf = 2; leaf <= leaves + 1; ++leaf) {
+        system.add(1, leaf, -1);
+        system.add(leaf, 1, -1);
+        system.add(leaf, leaf, leafDiagonal(leaf));
+    }
+    return system;
+}
+
+// Leaves that are too small to pivot make the hub the second pivot of a patched order, which fills in every pair of
+// the other leaves. Renewing the order after that gives the one of a new matrix, and drops all those fill-ins.
+TEST(PatchedOrder, GivesWayToAWholeOneWhenRenewed) {
+    constexpr int leaves = 30;
+    const System good = star(leaves, [](int) { return 2; });
+    const MatrixHandle fresh = MATcreate();
+    load(*fresh, good);
+    ASSERT_EQ(MATreorderGmin(*fresh, 1e-13, 1e-3, 0), Ok);
+    ASSERT_EQ(MATcounts(*fresh).fillIns, 0);
+
+    for (const bool renew : {false, true}) {
+        SCOPED_TRACE(renew ? "renewed" : "kept");
+        const MatrixHandle matrix = MATcreate();
+        load(*matrix, good);
+        ASSERT_EQ(MATreorderGmin(*matrix, 1e-13, 1e-3, 0), Ok);
+        const int firstPivot = equationsOf(*matrix, matrix->storage.order.rows)[0];
+
+        load(*matrix, star(leaves, [&](int leaf) { return leaf == firstPivot ? 2 : 1e-9; }));
+        ASSERT_EQ(MATreorderGmin(*matrix, 1e-13, 1e-3, 0), Ok);
+        EXPECT_EQ(equationsOf(*matrix, matrix->storage.order.rows)[0], firstPivot);
+        EXPECT_EQ(MATcounts(*matrix).fillIns, (leaves - 1) * (leaves - 2));
+
+        if (renew) MATrenewPatchedOrder(*matrix);
+        load(*matrix, good);
+        ASSERT_EQ(MATreorderGmin(*matrix, 1e-13, 1e-3, 0), Ok);
+        EXPECT_EQ(MATcounts(*matrix).fillIns, renew ? 0 : (leaves - 1) * (leaves - 2));
+        if (renew) {
+            EXPECT_EQ(equationsOf(*matrix, matrix->storage.order.rows), equationsOf(*fresh, fresh->storage.order.rows));
+            EXPECT_EQ(equationsOf(*matrix, matrix->storage.order.columns),
+                      equationsOf(*fresh, fresh->storage.order.columns));
+        }
     }
 }
 

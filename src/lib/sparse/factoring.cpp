@@ -1,6 +1,7 @@
 #include "sparse/factoring.h"
 
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "sparse/panic.h"
@@ -19,15 +20,21 @@ void dropLayout(SparseMatrix& matrix) {
 // Checks the phase, and brings the layout up to date with the elements.
 void beginFactoring(SparseMatrix& matrix) {
     smat_require(matrix.phase == SparseMatrix::Phase::Loading);
-    matrix.everFactored = true;
+    Storage& storage = matrix.storage;
+    if (!std::exchange(matrix.everFactored, true)) storage.firstOrder = storage.order;
 
-    const Growth growth = settleNewElements(matrix.storage);
-    if (growth == Growth::None) return;
-    // The devices have usually asked for all their elements by now.
-    smat_compact(matrix.storage);
-    if (!matrix.layout) return;
-    dropLayout(matrix);
-    if (growth == Growth::WithinPattern) matrix.layout = layOut(matrix.storage);
+    if (const Growth growth = settleNewElements(storage); growth != Growth::None) {
+        // The devices have usually asked for all their elements by now.
+        smat_compact(storage);
+        if (matrix.layout) {
+            dropLayout(matrix);
+            if (growth == Growth::WithinPattern) matrix.layout = layOut(storage);
+        }
+    }
+    if (std::exchange(matrix.searchAfresh, false)) {
+        dropLayout(matrix);
+        storage.order = storage.firstOrder;
+    }
 }
 
 template <class Scalar>
@@ -73,18 +80,23 @@ std::vector<int> columnLengths(const SparseMatrix& matrix, int step) {
     return lengths;
 }
 
-// What the search has to work on: what the accepted pivots leave when there is a layout, else everything.
+// What the search has to work on: what the accepted pivots leave when there is a layout, else the elements. Of the
+// fill-ins, only those of the accepted pivots stay; the search adds its own.
 template <class Scalar>
 Submatrix<Scalar> unfactoredPart(SparseMatrix& matrix) {
     Storage& storage = matrix.storage;
+    const PivotOrder& order = storage.order;
     const int step = matrix.layout ? factorsOf<Scalar>(matrix).factoredColumns : 0;
+    std::erase_if(storage.fillIns, [&](Cell cell) {
+        return order.rows.positionOf[cell.row] >= step && order.columns.positionOf[cell.column] >= step;
+    });
+
     Submatrix<Scalar> submatrix(storage.order, storage.fillIns, step, columnLengths(matrix, step));
     if (matrix.layout) {
-        extractRemainder(*matrix.layout, factorsOf<Scalar>(matrix), submatrix);
+        extractRemainder(*matrix.layout, factorsOf<Scalar>(matrix), submatrix, storage.fillIns);
     } else {
         forEachElement(storage,
                        [&](Cell cell, const SparseElement& element) { submatrix.add(cell, valueOf<Scalar>(element)); });
-        for (const Cell cell : storage.fillIns) submatrix.add(cell, Scalar{});
     }
     return submatrix;
 }
@@ -92,12 +104,16 @@ Submatrix<Scalar> unfactoredPart(SparseMatrix& matrix) {
 // A search that fails leaves no layout, so that the next factoring searches from the start.
 template <class Scalar>
 ErrorCode searchAndFactor(SparseMatrix& matrix) {
+    bool whole = false;
     {
         Submatrix<Scalar> submatrix = unfactoredPart<Scalar>(matrix);
+        whole = submatrix.step() == 0;
         dropLayout(matrix);
         if (!choosePivots(submatrix, matrix.thresholds)) return smat_mark_singular(matrix, submatrix.step());
     }
     matrix.layout = layOut(matrix.storage);
+    matrix.orderIsPatched = !whole;
+    if (whole) matrix.wholeOrderOperations = operationsOf(*matrix.layout);
     return factorInOrder<Scalar>(matrix);
 }
 

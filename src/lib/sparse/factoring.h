@@ -27,6 +27,9 @@ struct SparseMatrix {
     Phase phase = Phase::Loading;
     MatrixPosition singularAt;
     bool everFactored = false;
+    bool searchAfresh = false;        // the next factoring chooses a whole order, from where the first search began
+    bool orderIsPatched = false;      // the last search began past the first step, keeping the pivots before it
+    double wholeOrderOperations = 0;  // of a refactor in the order that the last search from the first step chose
     sparse::Thresholds thresholds;
 
     std::optional<sparse::Layout> layout;  // absent while the matrix needs a whole new order

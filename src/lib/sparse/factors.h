@@ -40,9 +40,11 @@ bool refactor(const Layout& layout, Factors<Scalar>& factors);
 template <class Scalar>
 bool refactorWhileStable(const Layout& layout, Factors<Scalar>& factors, double threshold);
 
-// After one of those has stopped: adds to an empty submatrix what the accepted pivots leave of the other columns.
+// After one of those has stopped: adds to an empty submatrix what the accepted pivots leave of the other columns, and
+// appends to `fillIns` the cells of it that they fill in. A cell that only the pivots after them filled in is left out.
 template <class Scalar>
-void extractRemainder(const Layout& layout, Factors<Scalar>& factors, Submatrix<Scalar>& submatrix);
+void extractRemainder(const Layout& layout, Factors<Scalar>& factors, Submatrix<Scalar>& submatrix,
+                      std::vector<Cell>& fillIns);
 
 // A vector by equation number. Real factors do not touch `imag`.
 struct SplitVector {

@@ -72,4 +72,12 @@ Layout layOut(const Storage& storage) {
     return layout;
 }
 
+// Column j takes, for each entry k of U, a multiplication and then a multiplication and a subtraction for each entry of
+// L's column k; and a division for its pivot.
+double operationsOf(const Layout& layout) {
+    double operations = layout.size();
+    for (const int row : layout.upper.items) operations += 1 + 2.0 * layout.lower[row].size();
+    return operations;
+}
+
 }  // namespace zarel::sparse

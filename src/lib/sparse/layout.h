@@ -29,4 +29,7 @@ struct Layout {
 // The storage must hold every fill-in of its order, and no cell twice.
 Layout layOut(const Storage& storage);
 
+// The arithmetic of one refactor along the layout: each multiplication, subtraction and division counts one.
+double operationsOf(const Layout& layout);
+
 }  // namespace zarel::sparse

@@ -84,14 +84,22 @@ void MATpreorder(SparseMatrix& matrix) {
 void MATaddGmin(SparseMatrix& matrix, double gmin) {
     if (gmin == 0) return;
     Storage& storage = matrix.storage;
-    const PivotOrder& order = storage.order;
+    // A search afresh begins, as the first did, with the elements alone.
+    const PivotOrder& order = matrix.searchAfresh ? storage.firstOrder : storage.order;
 
     // A pivot that is a fill-in needs an element to hold its share.
-    for (const Cell cell : storage.fillIns) {
+    for (const Cell cell : matrix.searchAfresh ? std::span<const Cell>() : storage.fillIns) {
         if (order.rows.positionOf[cell.row] == order.columns.positionOf[cell.column]) smat_element(storage, cell);
     }
     for (int position = 0; position < storage.size(); ++position) {
         if (SparseElement* element = findElement(storage, order.diagonal(position))) element->real += gmin;
+    }
+}
+
+void MATrenewPatchedOrder(SparseMatrix& matrix) {
+    constexpr double slack = 1.25;
+    if (matrix.orderIsPatched && matrix.layout && operationsOf(*matrix.layout) > slack * matrix.wholeOrderOperations) {
+        matrix.searchAfresh = true;
     }
 }
 
@@ -146,6 +154,21 @@ Determinant MATdeterminant(const SparseMatrix& matrix) {
 
     const int shift = static_cast<int>(std::max(num_logb(mantissa.real()), num_logb(mantissa.imag())));
     return {num_scalb(mantissa.real(), -shift), num_scalb(mantissa.imag(), -shift), whole + shift};
+}
+
+MatrixCounts MATcounts(const SparseMatrix& matrix) {
+    const Storage& storage = matrix.storage;
+    MatrixCounts counts{
+        .size = storage.size(), .elements = storage.cells.size(), .fillIns = static_cast<int>(storage.fillIns.size())};
+    if (!matrix.layout) return counts;
+    const Layout& layout = *matrix.layout;
+    counts.factorEntries = std::ssize(layout.lower.items) + std::ssize(layout.upper.items) + layout.size();
+    counts.operations = operationsOf(layout);
+    for (int column = 0; column < layout.size(); column += layout.panelWidth[column]) {
+        ++counts.panels;
+        counts.narrowPanels += layout.panelWidth[column] == 1;
+    }
+    return counts;
 }
 
 void MATzeroColumn(SparseMatrix& matrix, int column) {

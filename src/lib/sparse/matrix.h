@@ -5,6 +5,7 @@
 // order (factoring twice without a clear, solving without factors) is a fault of the program and ends it.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <span>
 
@@ -62,6 +63,13 @@ void MATpreorder(SparseMatrix& matrix);
 // Adds gmin to the real part at each present pivot position.
 void MATaddGmin(SparseMatrix& matrix, double gmin);
 
+// For when the values are about to change in kind, as from an operating point to its transient. When the present
+// order was patched by a search that kept the pivots before the first one to fail, and its refactor takes more than
+// 1.25 times the operations that the last whole order took, the next factoring operation chooses every pivot anew:
+// with the same rule and from the same start as the first search, as for a new matrix of these elements. A patch
+// suits only the values that it was chosen on; a whole order has so far suited both kinds about equally.
+void MATrenewPatchedOrder(SparseMatrix& matrix);
+
 // The factoring operations answer Ok or Singular. The first two take the real parts, after MATaddGmin.
 //
 // "Factor" repeats the last pivot order and fails on a pivot of exactly 0. "Reorder" keeps that order only as far as
@@ -96,6 +104,19 @@ struct Determinant {
 
 // The determinant of the factored matrix.
 Determinant MATdeterminant(const SparseMatrix& matrix);
+
+// What the present pivot order costs. The counts of the factors are 0 while the matrix has no order.
+struct MatrixCounts {
+    int size = 0;  // equations
+    int elements = 0;
+    int fillIns = 0;
+    std::int64_t factorEntries = 0;  // of L and U, the diagonal counted once
+    double operations = 0;           // of one refactor: each multiplication, subtraction and division counts one
+    int panels = 0;                  // runs of columns that the refactor applies to a column together
+    int narrowPanels = 0;            // those of one column
+};
+
+MatrixCounts MATcounts(const SparseMatrix& matrix);
 
 // Column operations on the loaded values. MATaddColumn creates the elements that the destination lacks.
 void MATzeroColumn(SparseMatrix& matrix, int column);

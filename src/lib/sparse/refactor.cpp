@@ -127,16 +127,29 @@ bool refactorWhileStable(const Layout& layout, Factors<Scalar>& factors, double 
 }
 
 template <class Scalar>
-void extractRemainder(const Layout& layout, Factors<Scalar>& factors, Submatrix<Scalar>& submatrix) {
+void extractRemainder(const Layout& layout, Factors<Scalar>& factors, Submatrix<Scalar>& submatrix,
+                      std::vector<Cell>& fillIns) {
     const int step = factors.factoredColumns;
     const PivotOrder& order = submatrix.order();
+
+    // By row position: 2j + 1 where column j has an element, 2j where the accepted pivots make a fill-in of it. Cells
+    // of the layout that neither marks are fill-ins that only the rejected pivots made.
+    std::vector<int> reached(layout.size(), none);
     for (int column = step; column < layout.size(); ++column) {
         const std::span<const int> above = layout.upper[column];
         const int accepted = static_cast<int>(std::lower_bound(above.begin(), above.end(), step) - above.begin());
         reduceColumn(layout, factors, column, layout.upper.start[column] + accepted);
 
+        for (const int row : layout.sources[column]) reached[row] = 2 * column + 1;
+        for (const int pivot : above.first(accepted)) {
+            for (const int row : layout.lower[pivot]) reached[row] = std::max(reached[row], 2 * column);
+        }
         const auto extract = [&](int row) {
-            submatrix.add({order.rows.at[row], order.columns.at[column]}, std::exchange(factors.work[row], Scalar{}));
+            const Scalar value = std::exchange(factors.work[row], Scalar{});
+            if (reached[row] < 2 * column) return;
+            const Cell cell{order.rows.at[row], order.columns.at[column]};
+            submatrix.add(cell, value);
+            if (reached[row] == 2 * column) fillIns.push_back(cell);
         };
         for (const int row : above.subspan(accepted)) extract(row);
         extract(column);
@@ -148,7 +161,7 @@ template bool refactor(const Layout&, Factors<double>&);
 template bool refactor(const Layout&, Factors<Complex>&);
 template bool refactorWhileStable(const Layout&, Factors<double>&, double);
 template bool refactorWhileStable(const Layout&, Factors<Complex>&, double);
-template void extractRemainder(const Layout&, Factors<double>&, Submatrix<double>&);
-template void extractRemainder(const Layout&, Factors<Complex>&, Submatrix<Complex>&);
+template void extractRemainder(const Layout&, Factors<double>&, Submatrix<double>&, std::vector<Cell>&);
+template void extractRemainder(const Layout&, Factors<Complex>&, Submatrix<Complex>&, std::vector<Cell>&);
 
 }  // namespace zarel::sparse

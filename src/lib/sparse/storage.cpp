@@ -16,8 +16,10 @@ int smat_map_index(Storage& storage, int equation) {
     if (index == none) {
         index = storage.size();
         storage.equationOf.push_back(equation);
-        storage.order.rows.append();
-        storage.order.columns.append();
+        for (PivotOrder* order : {&storage.order, &storage.firstOrder}) {
+            order->rows.append();
+            order->columns.append();
+        }
     }
     return index;
 }
@@ -55,7 +57,9 @@ void smat_compact(Storage& storage) {
     storage.cells.compact();
     for (std::vector<int>* numbers :
          {&storage.indexOf, &storage.equationOf, &storage.order.rows.at, &storage.order.rows.positionOf,
-          &storage.order.columns.at, &storage.order.columns.positionOf}) {
+          &storage.order.columns.at, &storage.order.columns.positionOf, &storage.firstOrder.rows.at,
+          &storage.firstOrder.rows.positionOf, &storage.firstOrder.columns.at,
+          &storage.firstOrder.columns.positionOf}) {
         numbers->shrink_to_fit();
     }
 }

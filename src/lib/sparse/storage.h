@@ -1,7 +1,8 @@
 // What a matrix holds apart from its factors: its equations, its elements, its fill-ins and its pivot order.
 //
-// Elements keep the loaded values; factoring only reads them. A fill-in is a cell that some elimination has needed.
-// It has no element, is loaded with 0, and stays a part of the pattern under every later order.
+// Elements keep the loaded values; factoring only reads them. A fill-in is a cell that the elimination in the present
+// order needs. It has no element and is loaded with 0. A new search keeps only the fill-ins of its own order, so that
+// neither the factors nor a later search carry those of an order given up.
 #pragma once
 
 #include <deque>
@@ -25,6 +26,7 @@ struct Storage {
     int settledElements = 0;  // an element from this one on may still be among the fill-ins too
 
     PivotOrder order;
+    PivotOrder firstOrder;  // the order that the first search began with: that of the indexes, after the preorder
 
     int size() const { return order.size(); }
 };

@@ -86,6 +86,9 @@ ErrorCode start(SimCircuit& ckt, TranJob& job) {
     ckt.keepStates(std::max(ckt.maxOrder, 2) + 2);
     if (const ErrorCode error = CKTsolveOp(ckt, Mode::TranOp)) return error;
     ++ckt.stats.tranpoints;
+    // The operating point has chosen its pivots on values without the charges, and in its fix phase on gates that
+    // often hold little more than gmin on their diagonals. The transient's values call for an order of their own.
+    MATrenewPatchedOrder(*ckt.matrix);
 
     ckt.order = 1;
     ckt.stepHistory.fill(ckt.tmax);
