@@ -116,6 +116,17 @@ TEST(OperatingPoint, FailureIsExplainedAndLeavesTheLaterJobsToRun) {
     }
 }
 
+// With every terminal at 0 V a transistor carries no current, and its tangent foretells exactly that: it has
+// converged even when abstol is 0 and its tolerance is therefore none at all.
+TEST(OperatingPoint, TransistorWithoutCurrentConvergesWithoutAnAbsoluteTolerance) {
+    for (const std::string_view device : {"m1 1 1 0 0 m\n.model m nmos level=1", "m1 1 1 0 0 m\n.model m nmos level=3",
+                                          "m1 1 1 0 0 m\n.model m nmos level=6", "j1 1 1 0 m\n.model m njf"}) {
+        TestCircuit circuit(txt_format("v1 1 0 0\n%s\n.options abstol=0 gminsteps=0 srcsteps=0\n.op", device));
+        ASSERT_TRUE(ranCleanly(circuit.run()));
+        EXPECT_LE(askOption(circuit, "totiter"), 4) << device;
+    }
+}
+
 TEST(OperatingPoint, NodeWithoutAnyCurrentReadsZero) {
     const DeckResult result = runDeck(dividerDeck + "i1 0 lone 0\n.op");
     ASSERT_TRUE(ranCleanly(result));

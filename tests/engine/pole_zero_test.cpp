@@ -304,7 +304,7 @@ TEST(PoleZero, PausesAndKeepsItsOperatingPoint) {
     EXPECT_EQ(whole.plots[0].name, "Distortion Operating Point");
     EXPECT_GT(whole.plots[0].real("v(2)").at(0), 0.5);
 
-    TestCircuit circuit(deck);
+    TestCircuit circuit(".options reltol=1e-6\n" + deck);  // as runPz has it
     circuit.pauseWhen([](int test) { return test == 3; });
     const DeckResult paused = circuit.run(".pz 1 0 2 0 vol pz");
     EXPECT_EQ(paused.code, Pause);

@@ -113,6 +113,32 @@ TEST(Transient, GivesUpWhereTheSolutionEnds) {
     EXPECT_TRUE(result.plot().closed);
 }
 
+// At steps of 1e-17 s or 1e-16 s the capacitances of these circuits stamp 1e2 S and more, so the source's branch
+// current and the JFET's gate current are sums of terms far larger than themselves, and carry their round-off. The
+// tight tolerances ask for less than that; still every step must pass, most in two iterations.
+TEST(Transient, ShortStepsPassAtTheRoundOffOfTheirLargestTerms) {
+    std::string gates = "vin in 0 5\nvs s 0 sin(2.5 0.1 1k)\n.options reltol=1e-6 abstol=1e-15\n";
+    for (int i = 1; i <= 10; ++i) gates += txt_format("r%d s d%d 10k\nm%d d%d in 0 0 nm l=1u w=1u\n", i, i, i, i);
+    gates += ".model nm nmos vto=0.7 kp=50u tox=20n cgso=0.2n cgdo=0.2n cj=0.1m\n";
+    const std::string jfetStage = R"(
+        vdd 3 0 10
+        rl 3 d 2k
+        rg s1 g 10k
+        j1 d g 0 jm
+        .model jm njf vt0=-2 beta=1e-3 lambda=0.02 cgs=3p pb=0.7
+        vg s1 0 sin(-1 0.02 2e6)
+        .options reltol=1e-7 abstol=1e-16
+    )";
+    for (const auto& [deck, step] : {std::pair{gates, 1e-17}, {jfetStage, 1e-16}}) {
+        TestCircuit circuit(txt_format("%s\n.tran %g %g 0 %g", deck, step, 1000 * step, step));
+        const DeckResult result = circuit.run();
+        ASSERT_TRUE(ranCleanly(result));
+        EXPECT_EQ(askOption(circuit, "rejected"), 0) << deck;
+        EXPECT_LT(askOption(circuit, "accept"), 1020) << deck;
+        EXPECT_LT(askOption(circuit, "traniter"), 2.1 * askOption(circuit, "accept")) << deck;
+    }
+}
+
 // The state vectors hold a point that a run left behind only after a pause or a failure.
 TEST(Transient, StateTellsWhetherARunStoppedShortOfItsEnd) {
     const std::string tankDeck = "c1 1 0 1u ic=1\nl1 1 0 1m\n.tran 1u 20u 0 1u uic\n";

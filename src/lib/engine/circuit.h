@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <deque>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <set>
@@ -185,13 +186,29 @@ struct SimCircuit : SimOptions {
         failedInstance = &instance;
     }
 
-    // Whether two currents, or two voltages, are the same within the tolerances. Not-a-number agrees with nothing.
-    bool currentsAgree(double a, double b) const { return agree(a, b, abstol); }
-    bool voltagesAgree(double a, double b) const { return agree(a, b, vntol); }
+    // Whether two values of a current, or of a voltage, are the same within the tolerances. Not-a-number agrees with
+    // nothing.
+    //
+    // Below the tolerances lies a floor of round-off. A value formed in doubles from the terms t_k is uncertain by a
+    // few units of eps S, with S = sum |t_k| and eps = 2^-52, however small the value itself is. Two cases make S
+    // large against the value:
+    //
+    //   - An unknown that its equations balance against large terms. A source's branch current is the sum of every
+    //     current at its node, and at a short step h each capacitance there adds (C/h) v to that sum.
+    //   - A current that a device's tangent predicts, i + sum g_k dv_k. Each voltage is uncertain by eps V, with V the
+    //     size of the node voltages, so each term by eps |g_k| V; the current of a charge, dq/h, is uncertain by
+    //     eps |q|/h, which is again eps g V with g = C/h.
+    //
+    // Each of two iterates that differ by round-off alone is off by about 2 eps S: one unit from forming the value,
+    // one from the solution that it was formed from. So they may differ by 4 eps S, and a test that asks for less
+    // (reltol |a| + abstol below 4 eps S) can never pass, whatever the step. The caller gives S as `size`.
+    bool currentsAgree(double a, double b, double size) const { return agree(a, b, abstol, size); }
+    bool voltagesAgree(double a, double b, double size) const { return agree(a, b, vntol, size); }
 
 private:
-    bool agree(double a, double b, double floor) const {
-        return std::abs(a - b) <= reltol * std::max(std::abs(a), std::abs(b)) + floor;
+    bool agree(double a, double b, double absolute, double size) const {
+        constexpr double roundoff = 4 * std::numeric_limits<double>::epsilon();
+        return std::abs(a - b) <= reltol * std::max(std::abs(a), std::abs(b)) + absolute + roundoff * size;
     }
 };
 

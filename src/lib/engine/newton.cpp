@@ -54,17 +54,47 @@ bool solutionIsFinite(SimCircuit& ckt) {
     return false;
 }
 
+// The size of the terms that hold an unknown in place. Equation i holds only to within the round-off of its terms,
+// s_i = sum over k of |a_ik x_k|, and so holds unknown j only to within s_i / |a_ij|; of the equations that unknown j
+// takes part in, the tightest rules. For a node voltage that is about the voltage itself, since the diagonal of its
+// equation outweighs the rest. A branch current, with its coefficient of 1 in the equation of its node, is held no
+// better than that node's whole current balance, however large its terms. The equations that unknown j takes part in
+// are sought among those of the unknowns in row j: the pattern is symmetric but for controlled sources, and one that
+// is missed can only leave the floor higher. The matrix still holds the load that the new solution came from.
+double termsHolding(SimCircuit& ckt, int unknown) {
+    SparseMatrix& matrix = *ckt.matrix;
+    const auto termsOf = [&](int row) {
+        double sum = 0;
+        for (const auto [column, element] : MATrow(matrix, row)) sum += std::abs(element->real * ckt.rhs[column]);
+        return sum;
+    };
+    double tightest = std::numeric_limits<double>::infinity();
+    const auto consider = [&](int row) {
+        const SparseElement* coefficient = MATfindElement(matrix, row, unknown);
+        if (coefficient != nullptr && coefficient->real != 0) {
+            tightest = std::min(tightest, termsOf(row) / std::abs(coefficient->real));
+        }
+    };
+    consider(unknown);
+    for (const auto [column, element] : MATrow(matrix, unknown)) {
+        if (column != unknown) consider(column);
+    }
+    return std::isinf(tightest) ? 0 : tightest;
+}
+
+bool hasSettled(SimCircuit& ckt, int equation, double size) {
+    const double next = ckt.rhs[equation];
+    const double last = ckt.rhsPrev[equation];
+    return ckt.nodes[equation].kind == NodeKind::Voltage ? ckt.voltagesAgree(next, last, size)
+                                                         : ckt.currentsAgree(next, last, size);
+}
+
 bool unknownsHaveSettled(SimCircuit& ckt) {
     for (int equation = 1; equation < std::ssize(ckt.rhs); ++equation) {
-        const double next = ckt.rhs[equation];
-        const double last = ckt.rhsPrev[equation];
-        const double change = std::abs(next - last);
-        const double relative = ckt.reltol * std::max(std::abs(next), std::abs(last));
-        if (change <= relative) continue;  // most pass without a look at their node
-        if (change > relative + (ckt.nodes[equation].kind == NodeKind::Voltage ? ckt.vntol : ckt.abstol)) {
-            blameEquation(ckt, equation);
-            return false;
-        }
+        // Most pass without a look at their equations.
+        if (hasSettled(ckt, equation, 0) || hasSettled(ckt, equation, termsHolding(ckt, equation))) continue;
+        blameEquation(ckt, equation);
+        return false;
     }
     return true;
 }

@@ -4,6 +4,8 @@
 // driven into it.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <span>
 
 #include "sparse/matrix.h"
@@ -17,6 +19,10 @@ struct Branch {
     int neg = 0;
 
     double voltage(std::span<const double> solution) const { return solution[pos] - solution[neg]; }
+    // The size of the node voltages that the voltage is the difference of, which sets its round-off.
+    double nodeVoltageSize(std::span<const double> solution) const {
+        return std::max(std::abs(solution[pos]), std::abs(solution[neg]));
+    }
 };
 
 // A current and its slope by the voltage that controls it.

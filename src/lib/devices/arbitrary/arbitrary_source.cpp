@@ -79,11 +79,18 @@ ErrorCode ASRCloadMatrix(ModelList& models, SimCircuit& ckt) {
     return Ok;
 }
 
+// The value at the new solution must be nearly that of the last load. Its round-off is that of its variables, each
+// weighted by its derivative.
 ErrorCode ASRCconvCheck(ModelList& models, SimCircuit& ckt) {
     for (auto [model, source] : instancesOf<AsrcInstance>(models)) {
         const std::optional<double> value = evaluate(source, ckt.rhs, ckt.gmin);
         if (!value) return BadParam;
-        if (source.forcesVoltage ? ckt.voltagesAgree(*value, source.value) : ckt.currentsAgree(*value, source.value)) {
+        double terms = std::abs(*value);
+        for (std::size_t j = 0; j < source.inputs.size(); ++j) {
+            terms += std::abs(source.derivatives[j]) * source.inputs[j].control.nodeVoltageSize(ckt.rhs);
+        }
+        if (source.forcesVoltage ? ckt.voltagesAgree(*value, source.value, terms)
+                                 : ckt.currentsAgree(*value, source.value, terms)) {
             continue;
         }
         ckt.markUnconverged(source);

@@ -158,16 +158,14 @@ ErrorCode BJTloadMatrix(ModelList& models, SimCircuit& ckt) {
     return Ok;
 }
 
-// The tangent of the last load must give nearly the same currents at the new solution. Voltages that have moved by less
-// than vntol pass too: at very short time steps the conductances are so large that rounding alone would fail them.
+// The tangent of the last load must give nearly the same currents at the new solution.
 ErrorCode BJTconvCheck(ModelList& models, SimCircuit& ckt) {
     for (auto [model, bjt] : instancesOf<BJTInstance>(models)) {
         if (isHeldOff(bjt, ckt.mode)) continue;
         const TransistorPoint point = storedBjtPoint(ckt.state0(bjt));
         const JunctionVoltages solved = bjt.core.voltagesIn(ckt.rhs, model.polarity);
-        const JunctionVoltages moved = solved - point.voltages;
-        if (std::abs(moved.input) <= ckt.vntol && std::abs(moved.feedback) <= ckt.vntol) continue;
-        if (currentsAgree(point.currentsAt(solved), point.currents, ckt)) continue;
+        const TerminalCurrents sizes = point.termSizes(bjt.core.nodeVoltageSize(ckt.rhs));
+        if (currentsAgree(point.currentsAt(solved), point.currents, sizes, ckt)) continue;
         ckt.markUnconverged(bjt);
         break;
     }

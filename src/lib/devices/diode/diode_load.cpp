@@ -101,15 +101,17 @@ ErrorCode DIOloadMatrix(ModelList& models, SimCircuit& ckt) {
     return Ok;
 }
 
-// The tangent of the last load must give nearly the same current at the new solution. A voltage that has moved by
-// less than vntol passes too: at very short time steps the conductance is so large that rounding alone would fail it.
+// The tangent of the last load must give nearly the same current at the new solution.
 ErrorCode DIOconvCheck(ModelList& models, SimCircuit& ckt) {
     for (auto [model, diode] : instancesOf<DiodeInstance>(models)) {
         if (isHeldOff(diode, ckt.mode)) continue;
         const double* state = ckt.state0(diode);
-        const double moved = diode.junction().voltage(ckt.rhs) - state[Voltage];
+        const Branch junction = diode.junction();
+        const double moved = junction.voltage(ckt.rhs) - state[Voltage];
         const double predicted = state[Current] + state[Conductance] * moved;
-        if (std::abs(moved) <= ckt.vntol || ckt.currentsAgree(predicted, state[Current])) continue;
+        const double terms =
+            std::abs(state[Current]) + std::abs(state[Conductance]) * junction.nodeVoltageSize(ckt.rhs);
+        if (ckt.currentsAgree(predicted, state[Current], terms)) continue;
         ckt.markUnconverged(diode);
         break;
     }

@@ -44,11 +44,13 @@ Number gateCurrent(const Fet& fet, double voltage, double gmin) {
     return idealJunction(v, fet.csat, fet.vt, fet.vt) + gmin * v;
 }
 
-// Whether the last load's tangent is as good as a new one at the proposed voltages.
-inline bool canBypass(const TransistorPoint& last, JunctionVoltages proposed, const SimCircuit& ckt) {
-    return ckt.bypass != 0 && !has(ckt.mode, Mode::Predict) && ckt.voltagesAgree(proposed.input, last.voltages.input) &&
-           ckt.voltagesAgree(proposed.feedback, last.voltages.feedback) &&
-           currentsAgree(last.currentsAt(proposed), last.currents, ckt);
+// Whether the last load's tangent is as good as a new one at the proposed voltages, which come from node voltages of
+// the size v.
+inline bool canBypass(const TransistorPoint& last, JunctionVoltages proposed, double v, const SimCircuit& ckt) {
+    return ckt.bypass != 0 && !has(ckt.mode, Mode::Predict) &&
+           ckt.voltagesAgree(proposed.input, last.voltages.input, v) &&
+           ckt.voltagesAgree(proposed.feedback, last.voltages.feedback, v) &&
+           currentsAgree(last.currentsAt(proposed), last.currents, last.termSizes(v), ckt);
 }
 
 // Either end may act as the source, so both gate voltages approach the threshold in stages.
@@ -106,11 +108,14 @@ TransistorPoint nextPoint(const typename Physics::Instance& fet, int polarity, S
 
     const TransistorPoint last = storedFetPoint(previousState(fet, ckt));
     const JunctionVoltages proposed = proposedVoltages(fet, polarity, ckt);
-    if (canBypass(last, proposed, ckt)) return last;
+    const double v = fet.core.nodeVoltageSize(ckt.rhsPrev);
+    if (canBypass(last, proposed, v, ckt)) return last;
 
     const auto [bias, limited] = limitStep(fet, proposed, last.voltages);
     const TransistorPoint point = evaluate<Physics>(fet, bias, ckt);
-    if (limited || !currentsAgree(last.currentsAt(proposed), point.currents, ckt)) ckt.markUnconverged(fet);
+    if (limited || !currentsAgree(last.currentsAt(proposed), point.currents, point.termSizes(v), ckt)) {
+        ckt.markUnconverged(fet);
+    }
     return point;
 }
 

@@ -52,6 +52,14 @@ struct TransistorPoint {
                 .output = currents.output + gm * moved.input + go * moved.output() - gmu * moved.feedback};
     }
 
+    // The size of the terms that the currents and their tangent's predictions are summed from, when the node voltages
+    // are of the size v: which sets their round-off.
+    TerminalCurrents termSizes(double v) const {
+        const auto& [gpi, gmu, gm, go, cross] = slopes;
+        return {.control = std::abs(currents.control) + (std::abs(gpi) + std::abs(gmu + cross)) * v,
+                .output = std::abs(currents.output) + (std::abs(gm) + std::abs(go) + std::abs(gmu)) * v};
+    }
+
     // Puts a further current beside one of the junctions.
     void addAtInput(Linearised branch) {
         currents.control += branch.current;
@@ -82,6 +90,10 @@ public:
 
     JunctionVoltages voltagesIn(std::span<const double> solution, int polarity) const {
         return {polarity * input().voltage(solution), polarity * feedback().voltage(solution)};
+    }
+    // The size of its node voltages, which sets the round-off of the junction voltages.
+    double nodeVoltageSize(std::span<const double> solution) const {
+        return std::max(input().nodeVoltageSize(solution), std::abs(solution[nodes_[Output]]));
     }
 
     template <class Number>

@@ -125,8 +125,10 @@ inline LimitedVoltages limitJunctions(const Transistor& transistor, JunctionVolt
     return {{input.voltage, feedback.voltage}, input.limited || feedback.limited};
 }
 
-inline bool currentsAgree(TerminalCurrents a, TerminalCurrents b, const SimCircuit& ckt) {
-    return ckt.currentsAgree(a.control, b.control) && ckt.currentsAgree(a.output, b.output);
+// `sizes`: those of the terms that the currents are summed from.
+inline bool currentsAgree(TerminalCurrents a, TerminalCurrents b, TerminalCurrents sizes, const SimCircuit& ckt) {
+    return ckt.currentsAgree(a.control, b.control, sizes.control) &&
+           ckt.currentsAgree(a.output, b.output, sizes.output);
 }
 
 // Whether a load needs the charges: to integrate them, to start a transient from them, or for their capacitances.

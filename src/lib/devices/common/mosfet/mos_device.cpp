@@ -24,18 +24,29 @@ double conductanceOf(SeriesResistance series) {
     return inverseOrZero(series.ohms);
 }
 
-// Whether the tangents of the last load give nearly the same drain and bulk currents after this move.
-bool currentsHold(const MosDevice& device, const MosBias& moved, const SimCircuit& ckt) {
-    const auto holds = [&](double current, double change) {
-        return std::isfinite(current + change) && ckt.currentsAgree(current + change, current);
+// The size of the node voltages at its inner terminals, which sets the round-off of its voltages.
+double nodeVoltageSize(const MosDevice& device, std::span<const double> solution) {
+    using enum MosDevice::Terminal;
+    return std::max(device.branch(Drain, Source).nodeVoltageSize(solution),
+                    device.branch(Gate, Bulk).nodeVoltageSize(solution));
+}
+
+// Whether the tangents of the last load give nearly the same drain and bulk currents after this move, when the node
+// voltages are of the size v.
+bool currentsHold(const MosDevice& device, const MosBias& moved, double v, const SimCircuit& ckt) {
+    const auto holds = [&](double current, double change, double slopes) {
+        return std::isfinite(current + change) &&
+               ckt.currentsAgree(current + change, current, std::abs(current) + slopes * v);
     };
     const double gateMoved = device.mode > 0 ? moved.vgs : moved.vgd();
     const double bulkMoved = device.mode > 0 ? moved.vbs : moved.vbd();
     const double channel = device.mode * (device.gm * gateMoved + device.gmbs * bulkMoved) + device.gds * moved.vds;
-    const double toDrain = device.drainJunction.conductance * moved.vbd();
-    const double toSource = device.sourceJunction.conductance * moved.vbs;
-    return holds(device.cd, channel - toDrain) &&
-           holds(device.drainJunction.current + device.sourceJunction.current, toDrain + toSource);
+    const double gbd = device.drainJunction.conductance;
+    const double gbs = device.sourceJunction.conductance;
+    const double channelSlopes = std::abs(device.gm) + std::abs(device.gmbs) + std::abs(device.gds);
+    return holds(device.cd, channel - gbd * moved.vbd(), channelSlopes + std::abs(gbd)) &&
+           holds(device.drainJunction.current + device.sourceJunction.current, gbd * moved.vbd() + gbs * moved.vbs,
+                 std::abs(gbd) + std::abs(gbs));
 }
 
 }  // namespace
@@ -86,7 +97,8 @@ ErrorCode MOSconvCheck(ModelList& models, SimCircuit& ckt) {
         if (isHeldOff(device, ckt.mode)) continue;  // it does not follow the solution, so it could never agree
         const MosBias next = solvedBias(device, model.type, ckt.rhs);
         const MosBias last = storedBias(ckt.state0(device));
-        if (currentsHold(device, {next.vgs - last.vgs, next.vds - last.vds, next.vbs - last.vbs}, ckt)) continue;
+        const MosBias moved{next.vgs - last.vgs, next.vds - last.vds, next.vbs - last.vbs};
+        if (currentsHold(device, moved, nodeVoltageSize(device, ckt.rhs), ckt)) continue;
         ckt.markUnconverged(device);
         break;
     }
