@@ -21,9 +21,8 @@ PlotRef newPlot(std::string_view longName) {
 TEST_F(Vectors, AreFoundByEveryFormOfTheirName) {
     for (const char* name : {"V(1)", "vcc", "vcc#branch", "a.b"}) define(name, {0});
     const std::pair<const char*, const char*> cases[] = {
-        {"v(1)", "V(1)"},         {"1", "V(1)"},     {"VCC", "vcc"},
-        {"v(vcc)", "vcc"},        {"x(vcc)", "vcc"}, {"i(vcc)", "vcc#branch"},
-        {"I(vcc)", "vcc"},        {"a.b", "a.b"},    {"unk.1", "V(1)"},
+        {"v(1)", "V(1)"},         {"1", "V(1)"},     {"VCC", "vcc"}, {"v(vcc)", "vcc"}, {"x(vcc)", "vcc"},
+        {"i(vcc)", "vcc#branch"}, {"I(vcc)", "vcc"}, {"a.b", "a.b"}, {"unk.1", "V(1)"},
     };
     for (const auto& [typed, name] : cases) EXPECT_THAT(namesOf(vec_fetch(typed)), ElementsAre(name)) << typed;
     for (const char* typed : {"i(1)", "v(vcc", "v()", "", "@"}) EXPECT_THAT(vec_fetch(typed), IsEmpty()) << typed;

@@ -360,7 +360,8 @@ std::vector<SmithValue> chartValues(const Graph& graph, const ChartFrame& f, Fir
     std::vector<SmithValue> values;
     while (m < farthestDecade) {
         const int p = toInt(std::pow(10.0, m) * multiplier * f.s / 2);
-        if (p / 5 > f.R + std::abs(f.ox)) break;
+        const int fifth = p / 5;
+        if (fifth > f.R + std::abs(f.ox)) break;
         SmithValue value;
         value.A = std::pow(10.0, m - first.labelDecade) * multiplier;
         value.B = 2 * std::atan(value.A);
