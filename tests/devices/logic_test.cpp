@@ -6,6 +6,8 @@
 #include <limits>
 #include <string>
 
+#include <gmock/gmock.h>
+
 #include "support/deck_runner.h"
 #include "support/logic_decks.h"
 #include "util/format.h"
@@ -140,6 +142,25 @@ TEST(Logic, LargeCircuitsSettleToTheirWordsOnTheShortChannelModels) {
             const DeckResult result = run(deck);
             ASSERT_TRUE(ranCleanly(result));
             EXPECT_EQ(wrongBitsOf(deck, result), "");
+        }
+    }
+}
+
+// With the ring held open its operating point is a chain of settled inverters, which plain Newton does not reach from
+// every node at 0 V. Gmin stepping must reach it, whatever pivots the failed direct attempt left behind.
+TEST(Logic, GminSteppingFindsTheOperatingPointOfAnOpenRing) {
+    for (const int inverters : {21, 101}) {
+        LogicDeck deck = ringOscillatorDeck(inverters, {.models = mosfetCards(1)});
+        const std::size_t tran = deck.text.find(".tran");
+        deck.text.replace(tran, deck.text.find('\n', tran) - tran, ".op");
+        SCOPED_TRACE(titleOf(deck));
+        const DeckResult result = run(deck);
+        ASSERT_TRUE(ranCleanly(result));
+        EXPECT_THAT(result.messages, testing::HasSubstr("Gmin stepping completed"));
+        // The disabled NAND gives a 1, and each inverter the opposite of the stage before.
+        for (int stage = 0; stage < inverters; ++stage) {
+            const double expected = stage % 2 == 0 ? deck.vdd : 0;
+            EXPECT_NEAR(result.value(txt_format("v(r%d)", stage)), expected, 1e-3) << "stage " << stage;
         }
     }
 }

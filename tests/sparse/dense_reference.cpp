@@ -48,12 +48,12 @@ void DenseReference::load(const System& system, double gmin) {
         isElement_[row][column] = true;
         a_[row][column] = a_[row][column].value_or(0) + stamp.value;
     }
-    for (int i = 0; i < size(); ++i) {
-        // A fill-in that holds gmin becomes an element.
-        if (a_[i][i] && gmin != 0) {
-            *a_[i][i] += gmin;
-            isElement_[i][i] = true;
-        }
+    // Gmin goes on the elements that the first order paired, whatever the present order pairs.
+    for (int row = 0; row < size() && gmin != 0; ++row) {
+        const auto partner = firstPartner_.find(rowEquations[row]);
+        const int equation = partner == firstPartner_.end() ? rowEquations[row] : partner->second;
+        const int column = positionIn(columnEquations, equation);
+        if (isElement_[row][column]) *a_[row][column] += gmin;
     }
     rowCount_.resize(size());
     columnCount_.resize(size());
@@ -100,6 +100,11 @@ ErrorCode DenseReference::reorder(double absolute, double relative) {
     absolute_ = absolute;
     relative_ = relative;
     step_ = 0;
+    if (firstPartner_.empty()) {
+        for (int position = 0; position < size(); ++position) {
+            firstPartner_[rowEquations[position]] = columnEquations[position];
+        }
+    }
     isMade_ = isElement_;
     while (!needsReorder_ && step_ < size() && sizeAt(step_, step_) > relative * largestInColumn(step_, step_)) {
         eliminate();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -58,6 +59,9 @@ private:
     std::vector<int> rowCount_;
     std::vector<int> columnCount_;
     int step_ = 0;
+    // Each row equation's column in the order that the first reordering began with; an equation that came later is
+    // its own.
+    std::map<int, int> firstPartner_;
     int singletons_ = 0;
     double absolute_ = 0;
     double relative_ = 0;

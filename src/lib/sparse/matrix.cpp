@@ -83,14 +83,11 @@ void MATpreorder(SparseMatrix& matrix) {
 
 void MATaddGmin(SparseMatrix& matrix, double gmin) {
     if (gmin == 0) return;
+    // The aid is a conductance from each node to the ground, so it goes where the first order pairs each equation with
+    // its own unknown, whatever pivots a search has chosen since: on a pivot off that diagonal it would be a controlled
+    // source that the circuit does not have.
     Storage& storage = matrix.storage;
-    // A search afresh begins, as the first did, with the elements alone.
-    const PivotOrder& order = matrix.searchAfresh ? storage.firstOrder : storage.order;
-
-    // A pivot that is a fill-in needs an element to hold its share.
-    for (const Cell cell : matrix.searchAfresh ? std::span<const Cell>() : storage.fillIns) {
-        if (order.rows.positionOf[cell.row] == order.columns.positionOf[cell.column]) smat_element(storage, cell);
-    }
+    const PivotOrder& order = matrix.everFactored ? storage.firstOrder : storage.order;
     for (int position = 0; position < storage.size(); ++position) {
         if (SparseElement* element = findElement(storage, order.diagonal(position))) element->real += gmin;
     }

@@ -60,7 +60,8 @@ inline void MATclearComplex(SparseMatrix& matrix) {
 // once the matrix has been factored.
 void MATpreorder(SparseMatrix& matrix);
 
-// Adds gmin to the real part at each present pivot position.
+// Adds gmin to the real part at each pivot position of the first order that has an element: the diagonal of each
+// node's equation, and the unit entry that the preorder gave a branch equation in its place.
 void MATaddGmin(SparseMatrix& matrix, double gmin);
 
 // For when the values are about to change in kind, as from an operating point to its transient. When the present
