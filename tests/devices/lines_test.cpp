@@ -68,9 +68,7 @@ TEST(LosslessLines, FollowTheReflectionsOfARamp) {
 // parabola that ends at the far port, and reflections that go to and fro within the step still add up.
 TEST(LosslessLine, StepsFarPastItsDelayWhileItsWavesRunSmooth) {
     const auto sine = [](double t) { return t > 0 ? std::sin(twoPi * 1e4 * t) : 0.0; };
-    const struct {
-        double source, load;
-    } ends[] = {{25, 100}, {1000, 10}, {50, 50}};
+    const struct { double source, load; } ends[] = {{25, 100}, {1000, 10}, {50, 50}};
     for (const auto [source, load] : ends) {
         const DeckResult result =
             runDeck(terminated("t1 a 0 b 0 z0=50 td=1n", "dc 0 sin(0 1 10k)", source, load) + ".tran 1u 200u");

@@ -19,8 +19,12 @@ void couple(SparseMatrix& matrix, InductorInstance& inductor, const InductorInst
 }
 
 // "k" is given as the coefficient but asked as the mutual inductance that the last prepare made of it.
-void setCoefficient(MutualInstance& mutual, double k) { mutual.coefficient.set(k); }
-double mutualInductance(const MutualInstance& mutual) { return mutual.inductance; }
+void setCoefficient(MutualInstance& mutual, double k) {
+    mutual.coefficient.set(k);
+}
+double mutualInductance(const MutualInstance& mutual) {
+    return mutual.inductance;
+}
 
 constexpr std::array ownRows{
     ruled<setCoefficient, mutualInductance>("k", 401, SetAsk | Principal),

@@ -27,10 +27,11 @@ void stampCoupling(const TranlineInstance& line, Number factor, double impedance
 void lookUpArrivals(TranlineInstance& line, double time) {
     const double departure = time - line.td;
     const bool leftLately = departure > line.delays.back().time;
-    const auto entries = leftLately ? line.delays.end() - 2
-                                    : std::partition_point(line.delays.begin() + 2, line.delays.end() - 1,
-                                                           [=](const Waves& entry) { return entry.time <= departure; }) -
-                                          2;
+    const auto entries =
+        leftLately ? line.delays.end() - 2
+                   : std::partition_point(line.delays.begin() + 2, line.delays.end() - 1, [=](const Waves& entry) {
+                         return entry.time <= departure;
+                     }) - 2;
     const double third = leftLately ? time : entries[2].time;
     const auto [w0, w1, w2] = LTRAquadWeights(departure, entries[0].time, entries[1].time, third);
     line.presentShare = leftLately ? w2 : 0;
