@@ -108,7 +108,8 @@ private:
     void addElement(const ElementKind& kind, std::string_view side, int lump, double scale, Branch between) {
         const Uid name = nameFor(txt_format("%c%s%d", kind.letter, side, lump), UidKind::Instance);
         const auto [element, error] = CKTaddInstance(ckt_, *kind.model, name);
-        note(element ? CKTsetInstParamNamed(*element, kind.keyword, scale * kind.outermost) : error);
+        if (!element) return note(error);
+        note(CKTsetInstParamNamed(*element, kind.keyword, scale * kind.outermost));
         if (error_ != Ok) return;
         element->terminals = {between.pos, between.neg};
         line_.elements.push_back(element);
