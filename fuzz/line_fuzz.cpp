@@ -43,9 +43,13 @@ bool asksForTooManyWords(std::string_view line) {
 
 // `vector(n)` and `unitvec(n)` rightly make n elements, up to 2^31 - 1 of them, which a short line can ask for and no
 // memory holds. The target leaves out a line whose calls of either could ask for more elements in all than this:
-// one whose argument is anything but a whole number written out in digits, or whose numbers add up to more. It looks
-// at the words as the parser gets them, whatever their case.
+// one whose argument is anything but a whole number written out in digits, or whose numbers add up to more. Every
+// operation of the line makes at most that many elements, and it has fewer operations than characters, so a line
+// whose elements times characters exceed the most work is left out too: a long chain of operations on a million
+// elements rightly takes minutes under the sanitizers. It looks at the words as the parser gets them, whatever their
+// case.
 constexpr std::size_t mostElements = 1'000'000;
+constexpr std::size_t mostWork = 50'000'000;
 
 bool asksForTooLongVectors(const zarel::WordChain& words) {
     std::string text;
@@ -63,7 +67,7 @@ bool asksForTooLongVectors(const zarel::WordChain& words) {
             if (elements > mostElements) return true;
         }
     }
-    return false;
+    return elements * text.size() > mostWork;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
