@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -116,14 +117,12 @@ double finalValue(const std::vector<PlotRef>& plots, const std::string& name) {
     return vector && vector->length() > 0 ? vector->data.real().back() : std::numeric_limits<double>::quiet_NaN();
 }
 
-// An n by n array multiplier of gate-level CMOS on one MOSFET level, run by the program at default options to the
-// end. The figures are the run's own; a run that stops short or leaves a bit off its rail fails.
-void multiplier(benchmark::State& state, int level, int bits, std::uint64_t a, std::uint64_t b) {
-    const test::LogicDeck deck =
-        test::multiplierDeck(bits, a, b, {.models = test::mosfetCards(level), .options = "acct", .saveOutputs = true});
-    const std::string path = writeFile("multiplier.cir", deck.text).string();
+// A gate-level CMOS circuit run by the program at default options to the end. The figures are the run's own; a run
+// that stops short or leaves a bit off its rail fails.
+void settles(benchmark::State& state, const test::LogicDeck& deck) {
+    const std::string path = writeFile("logic.cir", deck.text).string();
     for (auto _ : state) {
-        const RunCost run = runProgram({program, "-b", "-r", "multiplier.raw", path});
+        const RunCost run = runProgram({program, "-b", "-r", "logic.raw", path});
         state.SetIterationTime(run.cpuSeconds);
         const double points = statistic(run.output, "Accepted timepoints");
         state.counters["transistors"] = deck.transistors;
@@ -134,7 +133,7 @@ void multiplier(benchmark::State& state, int level, int bits, std::uint64_t a, s
             state.SkipWithError("the transient stopped short");
             break;
         }
-        const std::vector<PlotRef> plots = rawfile_read((scratch() / "multiplier.raw").string());
+        const std::vector<PlotRef> plots = rawfile_read((scratch() / "logic.raw").string());
         const std::string wrong =
             test::wrongBits(deck, [&](const std::string& node) { return finalValue(plots, node); });
         if (!wrong.empty()) {
@@ -142,6 +141,27 @@ void multiplier(benchmark::State& state, int level, int bits, std::uint64_t a, s
             break;
         }
     }
+}
+
+test::LogicStyle runStyle(int level) {
+    return {.models = test::mosfetCards(level), .options = "acct", .saveOutputs = true};
+}
+
+// An n by n array multiplier on one MOSFET level.
+void multiplier(benchmark::State& state, int level, int bits, std::uint64_t a, std::uint64_t b) {
+    settles(state, test::multiplierDeck(bits, a, b, runStyle(level)));
+}
+
+// An n-bit ripple-carry adder on one MOSFET level, of two words drawn from a seed.
+void adder(benchmark::State& state, int level, int bits, std::uint64_t seed) {
+    std::mt19937_64 draw(seed);
+    test::Bits a;
+    test::Bits b;
+    for (int bit = 0; bit < bits; ++bit) {
+        a.push_back((draw() & 1) != 0);
+        b.push_back((draw() & 1) != 0);
+    }
+    settles(state, test::adderDeck(a, b, runStyle(level)));
 }
 
 constexpr int ladderNodes = 100'000;
@@ -155,6 +175,11 @@ BENCHMARK_CAPTURE(multiplier, level1_12bits, 1, 12, 3001, 2709)->UseManualTime()
 BENCHMARK_CAPTURE(multiplier, level2_16bits, 2, 16, 65535, 65535)->UseManualTime()->Iterations(1);
 BENCHMARK_CAPTURE(multiplier, level3_20bits, 3, 20, 699051, 1000003)->UseManualTime()->Iterations(1);
 BENCHMARK_CAPTURE(multiplier, level6_25bits, 6, 25, 33554431, 22369621)->UseManualTime()->Iterations(1);
+// About 20,000 transistors on levels 1, 2 and 3.
+BENCHMARK_CAPTURE(multiplier, level1_26bits, 1, 26, 0x3ffffff, 0x2aaaaaa)->UseManualTime()->Iterations(1);
+BENCHMARK_CAPTURE(multiplier, level2_26bits, 2, 26, 0x3ffffff, 0x3ffffff)->UseManualTime()->Iterations(1);
+BENCHMARK_CAPTURE(multiplier, level3_26bits, 3, 26, 0x2b5a3c1, 0x16c9d5f)->UseManualTime()->Iterations(1);
+BENCHMARK_CAPTURE(adder, level1_714bits, 1, 714, 7)->UseManualTime()->Iterations(1);
 BENCHMARK_CAPTURE(mosfetLoad, level1, 1, 1)->UseManualTime()->Iterations(1);
 BENCHMARK_CAPTURE(mosfetLoad, level2, 2, 2.5)->UseManualTime()->Iterations(1);
 BENCHMARK_CAPTURE(mosfetLoad, level3, 3, 2.5)->UseManualTime()->Iterations(1);
