@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -152,16 +151,9 @@ void multiplier(benchmark::State& state, int level, int bits, std::uint64_t a, s
     settles(state, test::multiplierDeck(bits, a, b, runStyle(level)));
 }
 
-// An n-bit ripple-carry adder on one MOSFET level, of two words drawn from a seed.
-void adder(benchmark::State& state, int level, int bits, std::uint64_t seed) {
-    std::mt19937_64 draw(seed);
-    test::Bits a;
-    test::Bits b;
-    for (int bit = 0; bit < bits; ++bit) {
-        a.push_back((draw() & 1) != 0);
-        b.push_back((draw() & 1) != 0);
-    }
-    settles(state, test::adderDeck(a, b, runStyle(level)));
+// An n-bit ripple-carry adder on one MOSFET level, of two words drawn from two seeds.
+void adder(benchmark::State& state, int level, int bits, std::uint64_t seedA, std::uint64_t seedB) {
+    settles(state, test::adderDeck(test::drawnWord(bits, seedA), test::drawnWord(bits, seedB), runStyle(level)));
 }
 
 constexpr int ladderNodes = 100'000;
@@ -179,7 +171,10 @@ BENCHMARK_CAPTURE(multiplier, level6_25bits, 6, 25, 33554431, 22369621)->UseManu
 BENCHMARK_CAPTURE(multiplier, level1_26bits, 1, 26, 0x3ffffff, 0x2aaaaaa)->UseManualTime()->Iterations(1);
 BENCHMARK_CAPTURE(multiplier, level2_26bits, 2, 26, 0x3ffffff, 0x3ffffff)->UseManualTime()->Iterations(1);
 BENCHMARK_CAPTURE(multiplier, level3_26bits, 3, 26, 0x2b5a3c1, 0x16c9d5f)->UseManualTime()->Iterations(1);
-BENCHMARK_CAPTURE(adder, level1_714bits, 1, 714, 7)->UseManualTime()->Iterations(1);
+BENCHMARK_CAPTURE(adder, level1_714bits, 1, 714, 1, 2)->UseManualTime()->Iterations(1);
+BENCHMARK_CAPTURE(adder, level1_714bits_2, 1, 714, 3, 4)->UseManualTime()->Iterations(1);
+BENCHMARK_CAPTURE(adder, level2_714bits, 2, 714, 1, 2)->UseManualTime()->Iterations(1);
+BENCHMARK_CAPTURE(adder, level3_714bits, 3, 714, 1, 2)->UseManualTime()->Iterations(1);
 BENCHMARK_CAPTURE(mosfetLoad, level1, 1, 1)->UseManualTime()->Iterations(1);
 BENCHMARK_CAPTURE(mosfetLoad, level2, 2, 2.5)->UseManualTime()->Iterations(1);
 BENCHMARK_CAPTURE(mosfetLoad, level3, 3, 2.5)->UseManualTime()->Iterations(1);

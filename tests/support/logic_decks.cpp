@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <stdexcept>
 
 #include "util/format.h"
@@ -213,6 +214,13 @@ LogicDeck adderDeck(const Bits& a, const Bits& b, const LogicStyle& style) {
     deck.output(txt_format("s%d", n), carried);
     deck.gateLevels = 2 * n + 2;
     return deck.finish();
+}
+
+Bits drawnWord(int n, std::uint64_t seed) {
+    std::mt19937_64 draw(seed);
+    Bits word;
+    for (int bit = 0; bit < n; ++bit) word.push_back((draw() & 1) != 0);
+    return word;
 }
 
 LogicDeck inverterChainDeck(int inverters, const LogicStyle& style) {

@@ -48,6 +48,9 @@ LogicDeck adderDeck(int n, std::uint64_t a, std::uint64_t b, const LogicStyle& s
 // The same for words of any width, which a and b give bit by bit; both have the same width n.
 LogicDeck adderDeck(const Bits& a, const Bits& b, const LogicStyle& style);
 
+// A word of n bits drawn from a seed, the same on every machine.
+Bits drawnWord(int n, std::uint64_t seed);
+
 // A chain of inverters, each driving the next, whose input "in" rises at the start; its output is node "y".
 LogicDeck inverterChainDeck(int inverters, const LogicStyle& style);
 
