@@ -175,6 +175,7 @@ BENCHMARK_CAPTURE(adder, level1_714bits, 1, 714, 1, 2)->UseManualTime()->Iterati
 BENCHMARK_CAPTURE(adder, level1_714bits_2, 1, 714, 3, 4)->UseManualTime()->Iterations(1);
 BENCHMARK_CAPTURE(adder, level2_714bits, 2, 714, 1, 2)->UseManualTime()->Iterations(1);
 BENCHMARK_CAPTURE(adder, level3_714bits, 3, 714, 1, 2)->UseManualTime()->Iterations(1);
+BENCHMARK_CAPTURE(adder, level6_714bits, 6, 714, 1, 2)->UseManualTime()->Iterations(1);
 BENCHMARK_CAPTURE(mosfetLoad, level1, 1, 1)->UseManualTime()->Iterations(1);
 BENCHMARK_CAPTURE(mosfetLoad, level2, 2, 2.5)->UseManualTime()->Iterations(1);
 BENCHMARK_CAPTURE(mosfetLoad, level3, 3, 2.5)->UseManualTime()->Iterations(1);
