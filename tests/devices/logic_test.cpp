@@ -160,6 +160,16 @@ TEST_P(LargeLogic, SettlesToEveryBit) {
 INSTANTIATE_TEST_SUITE_P(Levels, LargeLogic, testing::ValuesIn(levels),
                          [](const testing::TestParamInfo<int>& info) { return txt_format("level%d", info.param); });
 
+// A ripple-carry adder of 240 bits, 6,720 transistors: from their starting guesses neither Newton nor gmin stepping
+// reaches its operating point, and source stepping must ramp its supply, which is a voltage source.
+TEST(Logic, AWideAdderReachesItsOperatingPointByRampingItsSupply) {
+    const LogicDeck deck = adderDeck(drawnWord(240, 1), drawnWord(240, 2), {.models = mosfetCards(1)});
+    const DeckResult result = run(deck);
+    ASSERT_TRUE(ranCleanly(result));
+    EXPECT_THAT(result.messages, testing::HasSubstr("Source stepping completed"));
+    EXPECT_EQ(wrongBitsOf(deck, result), "");
+}
+
 // Circuits of 1,000 transistors and more on the two short-channel models, with several words at the inputs.
 TEST(Logic, LargeCircuitsSettleToTheirWordsOnTheShortChannelModels) {
     for (const int level : {4, 5}) {
