@@ -161,5 +161,9 @@ BENCHMARK_CAPTURE(mosfetLoad, level3, 3, 2.5)->UseManualTime()->Iterations(1);
 BENCHMARK_CAPTURE(mosfetLoad, level4, 4, 2.5)->UseManualTime()->Iterations(1);
 BENCHMARK_CAPTURE(mosfetLoad, level5, 5, 2.5)->UseManualTime()->Iterations(1);
 
+// The short-channel models on the cards of the tests, at about 20,000 transistors.
+BENCHMARK_CAPTURE(multiplier, korm1_25bits, 4, 25, 28036591, 30000001)->UseManualTime()->Iterations(1);
+BENCHMARK_CAPTURE(multiplier, korm2_26bits, 5, 26, 50000017, 67108863)->UseManualTime()->Iterations(1);
+
 }  // namespace
 }  // namespace zarel::bench
