@@ -199,13 +199,18 @@ TEST(Logic, ARingOscillatesOnEveryModel) {
     }
 }
 
+// The deck with an operating point in place of its transient.
+LogicDeck atOperatingPoint(LogicDeck deck) {
+    const std::size_t tran = deck.text.find(".tran");
+    deck.text.replace(tran, deck.text.find('\n', tran) - tran, ".op");
+    return deck;
+}
+
 // With the ring held open its operating point is a chain of settled inverters, which plain Newton does not reach from
 // every node at 0 V. Gmin stepping must reach it, whatever pivots the failed direct attempt left behind.
 TEST(Logic, GminSteppingFindsTheOperatingPointOfAnOpenRing) {
     for (const int inverters : {21, 101}) {
-        LogicDeck deck = ringOscillatorDeck(inverters, {.models = mosfetCards(1)});
-        const std::size_t tran = deck.text.find(".tran");
-        deck.text.replace(tran, deck.text.find('\n', tran) - tran, ".op");
+        const LogicDeck deck = atOperatingPoint(ringOscillatorDeck(inverters, {.models = mosfetCards(1)}));
         SCOPED_TRACE(titleOf(deck));
         const DeckResult result = run(deck);
         ASSERT_TRUE(ranCleanly(result));
@@ -214,6 +219,25 @@ TEST(Logic, GminSteppingFindsTheOperatingPointOfAnOpenRing) {
         for (int stage = 0; stage < inverters; ++stage) {
             const double expected = stage % 2 == 0 ? deck.vdd : 0;
             EXPECT_NEAR(result.value(txt_format("v(r%d)", stage)), expected, 1e-3) << "stage " << stage;
+        }
+    }
+}
+
+// A chain deeper than the iteration limit: at the step of Gmin stepping where its inverters regain their gain, the
+// logic of the whole chain turns, and Newton carries a turn through about one stage an iteration. A decade there
+// fails on every level, so the stepping must find smaller steps to reach the operating point.
+TEST(Logic, GminSteppingFindsTheOperatingPointOfLogicDeeperThanTheIterationLimit) {
+    constexpr int inverters = 300;
+    for (const int level : {1, 2, 3, 4, 5, 6}) {
+        const LogicDeck deck = atOperatingPoint(inverterChainDeck(inverters, {.models = mosfetCards(level)}));
+        SCOPED_TRACE(txt_format("level %d", level));
+        const DeckResult result = run(deck);
+        ASSERT_TRUE(ranCleanly(result));
+        EXPECT_THAT(result.messages, testing::HasSubstr("Gmin stepping completed"));
+        // The input is at 0, and each stage gives the opposite of the one before.
+        for (int stage = 1; stage <= inverters; ++stage) {
+            const std::string node = stage == inverters ? "y" : txt_format("c%d", stage);
+            EXPECT_NEAR(result.value("v(" + node + ")"), stage % 2 == 1 ? deck.vdd : 0, 1e-3) << node;
         }
     }
 }
