@@ -160,10 +160,11 @@ TEST_P(LargeLogic, SettlesToEveryBit) {
 INSTANTIATE_TEST_SUITE_P(Levels, LargeLogic, testing::ValuesIn(levels),
                          [](const testing::TestParamInfo<int>& info) { return txt_format("level%d", info.param); });
 
-// A ripple-carry adder of 240 bits, 6,720 transistors: from their starting guesses neither Newton nor gmin stepping
-// reaches its operating point, and source stepping must ramp its supply, which is a voltage source.
+// A ripple-carry adder of 240 bits, 6,720 transistors: from their starting guesses Newton does not reach its operating
+// point, and without gmin stepping, source stepping must ramp its supply, which is a voltage source.
 TEST(Logic, AWideAdderReachesItsOperatingPointByRampingItsSupply) {
-    const LogicDeck deck = adderDeck(drawnWord(240, 1), drawnWord(240, 2), {.models = mosfetCards(1)});
+    const LogicDeck deck =
+        adderDeck(drawnWord(240, 1), drawnWord(240, 2), {.models = mosfetCards(1), .options = "gminsteps=1"});
     const DeckResult result = run(deck);
     ASSERT_TRUE(ranCleanly(result));
     EXPECT_THAT(result.messages, testing::HasSubstr("Source stepping completed"));
