@@ -220,20 +220,27 @@ TEST(Korm, KeepsItsChargesContinuous) {
     expectContinuousCharges(modelOf(device), device, device.size->coxWL);
 }
 
-// Just above the threshold that the current reports, with a drain so close to the source that it lowers no barrier,
-// a KORM1 channel holds inversion charge at every body bias: a channel that conducts without it leaves a node that
-// only such channels reach without capacitance, and that node must then jump.
-TEST(Korm, HoldsChargeWhereItConductsAboveItsThreshold) {
+// Wherever a KORM1 channel conducts, just above the threshold that its current reports and below it, where its current
+// is that of weak inversion, it holds inversion charge, and its source has a capacitance: a channel that conducts
+// without them leaves a node that only such channels reach without capacitance, and that node must then jump.
+TEST(Korm, HoldsChargeWhereItConducts) {
     TestCircuit circuit(heldDeck(a, 3, 5, 0) + ".tran 1n 1n");
     ASSERT_TRUE(ranCleanly(circuit.run()));
     const auto& device = instanceOf<Korm1Instance>(circuit, korm1Type);
     const double oxide = modelOf(device).cox * 2e-6 * 10e-6 * 1e4;
     for (const double vbs : {0.0, -1.0, -3.0}) {
-        const double threshold = channelAt(modelOf(device), device, {.vgs = 0, .vds = 0.01, .vbs = vbs}, true).von;
-        const KormChannel<Taylor1> channel =
-            channelAt(modelOf(device), device, {.vgs = threshold + 0.01, .vds = 0.01, .vbs = vbs}, true);
-        EXPECT_GT(channel.ids.value, 0);
-        EXPECT_GT(channel.qg.value + channel.qb.value, 5e-3 * oxide) << "vbs " << vbs << ", threshold " << threshold;
+        for (const double vds : {0.01, 2.0}) {
+            const double threshold = channelAt(modelOf(device), device, {.vds = vds, .vbs = vbs}, true).von;
+            for (const double overdrive : {0.01, -0.05, -0.2}) {
+                const KormChannel<Taylor1> channel =
+                    channelAt(modelOf(device), device, {.vgs = threshold + overdrive, .vds = vds, .vbs = vbs}, true);
+                const Taylor1 source = -(channel.qg + channel.qb + channel.qd);
+                const auto where = txt_format("vbs %g vds %g, %g V from the threshold", vbs, vds, overdrive);
+                EXPECT_GT(channel.ids.value, 0) << where;
+                EXPECT_GT(channel.qg.value + channel.qb.value, 1e-6 * oxide) << where;
+                EXPECT_GT(-(source.d1_p + source.d1_q + source.d1_r), 1e-6 * oxide) << where;
+            }
+        }
     }
 }
 

@@ -146,6 +146,22 @@ TEST(Logic, LargeCircuitsSettleToTheirWordsOnTheShortChannelModels) {
     }
 }
 
+// Without overlaps or junctions the nodes inside the gates hold only what their channels hold, which on KORM1 cards
+// must still carry the circuits to their words.
+TEST(Logic, SmallCircuitsSettleOnShortChannelCardsWithoutOverlaps) {
+    std::string cards = mosfetCards(4);
+    constexpr std::string_view overlaps = " cgso=0.25n cgdo=0.25n cgbo=0.2n";
+    for (std::size_t at; (at = cards.find(overlaps)) != std::string::npos;) cards.erase(at, overlaps.size());
+    const LogicStyle style{.models = cards};
+    for (const LogicDeck& deck : {adderDeck(2, 1, 1, style), adderDeck(4, 15, 1, style), multiplierDeck(4, 9, 6, style),
+                                  multiplierDeck(4, 12, 10, style)}) {
+        SCOPED_TRACE(titleOf(deck));
+        const DeckResult result = run(deck);
+        ASSERT_TRUE(ranCleanly(result));
+        EXPECT_EQ(wrongBitsOf(deck, result), "");
+    }
+}
+
 // With the ring held open its operating point is a chain of settled inverters, which plain Newton does not reach from
 // every node at 0 V. Gmin stepping must reach it, whatever pivots the failed direct attempt left behind.
 TEST(Logic, GminSteppingFindsTheOperatingPointOfAnOpenRing) {

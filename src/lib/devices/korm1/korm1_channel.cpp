@@ -20,6 +20,17 @@ Number depletionCharge(double cwl, double k1, const Number& vgbf) {
     return 0.5 * cwl * k1 * (TAYsqrt(k1 * k1 + 4 * vgbf) - k1);
 }
 
+// log(1 + exp(-|x|)), what log(1 + exp(x)) adds to max(x, 0), with its derivatives.
+template <class Number>
+Number softPlusExcess(const Number& x) {
+    const double at = valueOf(x);
+    const double e = std::exp(-std::abs(at));
+    const double tail = e / (1 + e);
+    const double bend = tail * (1 - tail);
+    const double sign = at >= 0 ? -1 : 1;
+    return TAYchain(x, {std::log1p(e), sign * tail, bend, sign * bend * (1 - 2 * tail)});
+}
+
 }  // namespace
 
 ErrorCode updateModel(Korm1Model&) {
@@ -72,15 +83,14 @@ namespace {
 // charge, the gate and bulk charges would jump at the threshold whenever the bulk is forward-biased, as the drain end
 // of a reversed device often is.
 template <class Number>
-void addCharges(KormChannel<Number>& channel, const Korm1Model& model, const Korm1Instance& device,
-                const ChannelVoltages<Number>& v, const Number& vp, const Number& sq, const Number& a) {
+void addStrongInversion(KormChannel<Number>& channel, const Korm1Model& model, const Korm1Instance& device,
+                        const ChannelVoltages<Number>& v, const Number& vp, const Number& a, const Number& vov0) {
     const Korm1Sized& s = device.sized;
     const Number& vgs = v.vgs;
     const Number& vds = v.vds;
     const double cwl = model.leff(device.l) * model.cox * model.weff(device.w) * 1e4;
     const Number gateAboveFlatBand = vgs - (s.phi - vp) - s.vfb;
     const auto belowInversion = [&](const Number& x) { return x < 0 ? cwl * x : depletionCharge(cwl, s.k1, x); };
-    const Number vov0 = vgs - (s.vfb + s.phi + s.k1 * sq - s.k2 * vp);
     if (!(vov0 >= 0)) {
         channel.qg = belowInversion(gateAboveFlatBand);
         channel.qb = -channel.qg;
@@ -113,6 +123,37 @@ void addCharges(KormChannel<Number>& channel, const Korm1Model& model, const Kor
     channel.qg = q0 + cwl * (vov0 - vov0 * s3);
     channel.qb = -q0 + cwl * (1 - a) * vov0 * s3;
     if (!model.zeroChargeToDrain()) channel.qd = -(4.0 / 15) * cwl * vov0;
+}
+
+// Near and below the threshold a channel that has a subthreshold current also holds the charge of weak inversion, so
+// that it holds charge wherever it conducts and a node that only such channels reach keeps a capacitance. With the
+// current's subthreshold slope m = n vt, its overdrive is dv = m log(1 + exp(-|vov0| / m)), what the smooth
+// m log(1 + exp(vov0 / m)) adds to max(vov0, 0): under m ln 2 at the threshold, and falling as exp(-|vov0| / m) on
+// either side, so that beyond 40 m it is none. The gate holds (2/3) cwl dv, which the channel's ends share half and
+// half at vds = 0, where they change roles, and as in saturation once vds is a few vt. The drain's part of n stays out,
+// as the drain's lowering of the barrier does.
+template <class Number>
+void addWeakInversion(KormChannel<Number>& channel, const Korm1Model& model, const Korm1Instance& device,
+                      const ChannelVoltages<Number>& v, const Number& vov0) {
+    const Korm1Sized& s = device.sized;
+    if (s.n0 >= noSubthreshold) return;
+    const Number m = raisedTo(s.n0 + s.nb * v.vbs, 0.5) * vt;
+    const Number x = vov0 / m;
+    if (!(x > -40 && x < 40)) return;
+    const double cwl = model.leff(device.l) * model.cox * model.weff(device.w) * 1e4;
+    const Number charge = (2.0 / 3) * cwl * m * softPlusExcess(x);
+    const double saturated = model.zeroChargeToDrain() ? 0 : 0.4;
+    channel.qg += charge;
+    channel.qd -= (saturated + (0.5 - saturated) * TAYexp(-v.vds / vt)) * charge;
+}
+
+template <class Number>
+void addCharges(KormChannel<Number>& channel, const Korm1Model& model, const Korm1Instance& device,
+                const ChannelVoltages<Number>& v, const Number& vp, const Number& sq, const Number& a) {
+    const Korm1Sized& s = device.sized;
+    const Number vov0 = v.vgs - (s.vfb + s.phi + s.k1 * sq - s.k2 * vp);
+    addStrongInversion(channel, model, device, v, vp, a, vov0);
+    addWeakInversion(channel, model, device, v, vov0);
 }
 
 }  // namespace
