@@ -116,14 +116,12 @@ double finalValue(const std::vector<PlotRef>& plots, const std::string& name) {
     return vector && vector->length() > 0 ? vector->data.real().back() : std::numeric_limits<double>::quiet_NaN();
 }
 
-// An n by n array multiplier of gate-level CMOS on one MOSFET level, run by the program at default options to the
-// end. The figures are the run's own; a run that stops short or leaves a bit off its rail fails.
-void multiplier(benchmark::State& state, int level, int bits, std::uint64_t a, std::uint64_t b) {
-    const test::LogicDeck deck =
-        test::multiplierDeck(bits, a, b, {.models = test::mosfetCards(level), .options = "acct", .saveOutputs = true});
-    const std::string path = writeFile("multiplier.cir", deck.text).string();
+// A circuit of gate-level CMOS, run by the program at default options to the end. The figures are the run's own; a
+// run that stops short or leaves a bit off its rail fails.
+void logic(benchmark::State& state, const test::LogicDeck& deck) {
+    const std::string path = writeFile("logic.cir", deck.text).string();
     for (auto _ : state) {
-        const RunCost run = runProgram({program, "-b", "-r", "multiplier.raw", path});
+        const RunCost run = runProgram({program, "-b", "-r", "logic.raw", path});
         state.SetIterationTime(run.cpuSeconds);
         const double points = statistic(run.output, "Accepted timepoints");
         state.counters["transistors"] = deck.transistors;
@@ -134,7 +132,7 @@ void multiplier(benchmark::State& state, int level, int bits, std::uint64_t a, s
             state.SkipWithError("the transient stopped short");
             break;
         }
-        const std::vector<PlotRef> plots = rawfile_read((scratch() / "multiplier.raw").string());
+        const std::vector<PlotRef> plots = rawfile_read((scratch() / "logic.raw").string());
         const std::string wrong =
             test::wrongBits(deck, [&](const std::string& node) { return finalValue(plots, node); });
         if (!wrong.empty()) {
@@ -144,6 +142,11 @@ void multiplier(benchmark::State& state, int level, int bits, std::uint64_t a, s
     }
 }
 
+// Our cards of one MOSFET level, with the figures of the run and only the outputs kept.
+test::LogicStyle logicStyle(int level, test::AdderCell adder = test::AdderCell::Mirror, double rise = 1e-9) {
+    return {.models = test::mosfetCards(level), .rise = rise, .adder = adder, .options = "acct", .saveOutputs = true};
+}
+
 constexpr int ladderNodes = 100'000;
 constexpr int meshSide = 300;
 
@@ -151,10 +154,43 @@ BENCHMARK_CAPTURE(transient, mesh, rcMeshDeck(meshSide), test::mesh(meshSide), 1
 BENCHMARK_CAPTURE(transient, ladder, rcLadderDeck(ladderNodes), test::ladder(ladderNodes), 4)
     ->UseManualTime()
     ->Iterations(1);
-BENCHMARK_CAPTURE(multiplier, level1_12bits, 1, 12, 3001, 2709)->UseManualTime()->Iterations(1);
-BENCHMARK_CAPTURE(multiplier, level2_16bits, 2, 16, 65535, 65535)->UseManualTime()->Iterations(1);
-BENCHMARK_CAPTURE(multiplier, level3_20bits, 3, 20, 699051, 1000003)->UseManualTime()->Iterations(1);
-BENCHMARK_CAPTURE(multiplier, level6_25bits, 6, 25, 33554431, 22369621)->UseManualTime()->Iterations(1);
+BENCHMARK_CAPTURE(logic, multiplier_level1_12bits, test::multiplierDeck(12, 3001, 2709, logicStyle(1)))
+    ->UseManualTime()
+    ->Iterations(1);
+BENCHMARK_CAPTURE(logic, multiplier_level2_16bits, test::multiplierDeck(16, 65535, 65535, logicStyle(2)))
+    ->UseManualTime()
+    ->Iterations(1);
+BENCHMARK_CAPTURE(logic, multiplier_level3_20bits, test::multiplierDeck(20, 699051, 1000003, logicStyle(3)))
+    ->UseManualTime()
+    ->Iterations(1);
+BENCHMARK_CAPTURE(logic, multiplier_level6_25bits, test::multiplierDeck(25, 33554431, 22369621, logicStyle(6)))
+    ->UseManualTime()
+    ->Iterations(1);
+// Other designs, of 1,600 to 4,100 transistors.
+BENCHMARK_CAPTURE(logic, nandMultiplier_level1_10bits,
+                  test::multiplierDeck(10, 1023, 777, logicStyle(1, test::AdderCell::Nand)))
+    ->UseManualTime()
+    ->Iterations(1);
+BENCHMARK_CAPTURE(logic, transmissionMultiplier_level2_12bits,
+                  test::multiplierDeck(12, 4095, 2731, logicStyle(2, test::AdderCell::Transmission)))
+    ->UseManualTime()
+    ->Iterations(1);
+BENCHMARK_CAPTURE(logic, norMultiplier_level3_10bits,
+                  test::multiplierDeck(10, 1000, 999, logicStyle(3, test::AdderCell::Nor)))
+    ->UseManualTime()
+    ->Iterations(1);
+BENCHMARK_CAPTURE(logic, shiftRegister_level6_200flops, test::shiftRegisterDeck(200, 0, 0x2d, 6, logicStyle(6)))
+    ->UseManualTime()
+    ->Iterations(1);
+BENCHMARK_CAPTURE(logic, nandAdder_korm1_63bits,
+                  test::adderDeck(63, 0x7fffffffffffffff, 1, logicStyle(4, test::AdderCell::Nand, 100e-12)))
+    ->UseManualTime()
+    ->Iterations(1);
+BENCHMARK_CAPTURE(logic, transmissionAdder_korm2_63bits,
+                  test::adderDeck(63, 0x5555555555555555, 0x2aaaaaaaaaaaaaab,
+                                  logicStyle(5, test::AdderCell::Transmission, 10e-12)))
+    ->UseManualTime()
+    ->Iterations(1);
 BENCHMARK_CAPTURE(mosfetLoad, level1, 1, 1)->UseManualTime()->Iterations(1);
 BENCHMARK_CAPTURE(mosfetLoad, level2, 2, 2.5)->UseManualTime()->Iterations(1);
 BENCHMARK_CAPTURE(mosfetLoad, level3, 3, 2.5)->UseManualTime()->Iterations(1);

@@ -81,6 +81,35 @@ TEST(Logic, SmallCircuitsSettleToTheirWordsOnEveryLevel) {
     }
 }
 
+// Designs of other kinds than the multiplier's, on every model: adders of NANDs, of NORs and of transmission gates,
+// decoders with stacks of three and four, and flip-flops of transmission-gate latches, which a shift register and a
+// ripple counter clock through several words. The inputs switch in 10 ps or in 1 ns, and the flip-flops start from
+// their operating point or from ".ic" cards.
+TEST(Logic, OtherDesignsSettleToTheirWordsOnEveryModel) {
+    for (const int level : {1, 2, 3, 6, 4, 5}) {
+        for (const double rise : {10e-12, 1e-9}) {
+            const LogicStyle style{.models = mosfetCards(level), .rise = rise};
+            LogicStyle fromOperatingPoint = style;
+            fromOperatingPoint.start = Start::OperatingPoint;
+            const auto built = [&](AdderCell cell) {
+                LogicStyle cells = style;
+                cells.adder = cell;
+                return cells;
+            };
+            for (const LogicDeck& deck :
+                 {adderDeck(4, 11, 7, built(AdderCell::Nand)), adderDeck(4, 9, 7, built(AdderCell::Nor)),
+                  adderDeck(4, 13, 11, built(AdderCell::Transmission)), decoderDeck(3, 5, style),
+                  decoderDeck(4, 9, style), shiftRegisterDeck(4, 0b0110, 0b101, 3, style),
+                  shiftRegisterDeck(3, 0, 0b110, 3, fromOperatingPoint), counterDeck(3, 5, 4, style)}) {
+                SCOPED_TRACE(txt_format("level %d, rise %g s: %s", level, rise, titleOf(deck)));
+                const DeckResult result = run(deck);
+                ASSERT_TRUE(ranCleanly(result));
+                EXPECT_EQ(wrongBitsOf(deck, result), "");
+            }
+        }
+    }
+}
+
 // At default options the edges must stay within half a gate delay of the tight run's, on a chain of inverters and on a
 // small multiplier. The multiplier's NOR gates whose outputs sit at 0 hold n-channel devices at vds = 0, whose
 // iterates take either sign and so turn the gate charge's split between source and drain; the run must still finish.
@@ -146,13 +175,24 @@ TEST(Logic, LargeCircuitsSettleToTheirWordsOnTheShortChannelModels) {
     }
 }
 
+// Once enabled, a ring of inverting stages turns on every model, and keeps turning to the end of the run.
+TEST(Logic, ARingOscillatesOnEveryModel) {
+    for (const int level : {1, 2, 3, 6, 4, 5}) {
+        const LogicDeck deck = ringOscillatorDeck(11, {.models = mosfetCards(level)});
+        SCOPED_TRACE(txt_format("level %d", level));
+        const DeckResult result = run(deck);
+        ASSERT_TRUE(ranCleanly(result));
+        const RecordedPlot& plot = result.plot();
+        const std::vector<double> edges = edgesOf(plot, "r0", deck.vdd);
+        ASSERT_GE(edges.size(), 4u);
+        EXPECT_GT(std::abs(edges.back()), 0.75 * plot.scale.back());
+    }
+}
+
 // Without overlaps or junctions the nodes inside the gates hold only what their channels hold, which on KORM1 cards
 // must still carry the circuits to their words.
 TEST(Logic, SmallCircuitsSettleOnShortChannelCardsWithoutOverlaps) {
-    std::string cards = mosfetCards(4);
-    constexpr std::string_view overlaps = " cgso=0.25n cgdo=0.25n cgbo=0.2n";
-    for (std::size_t at; (at = cards.find(overlaps)) != std::string::npos;) cards.erase(at, overlaps.size());
-    const LogicStyle style{.models = cards};
+    const LogicStyle style{.models = mosfetCards(4, false)};
     for (const LogicDeck& deck : {adderDeck(2, 1, 1, style), adderDeck(4, 15, 1, style), multiplierDeck(4, 9, 6, style),
                                   multiplierDeck(4, 12, 10, style)}) {
         SCOPED_TRACE(titleOf(deck));

@@ -1,7 +1,9 @@
 #include "support/logic_decks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 #include "util/format.h"
 
@@ -56,15 +58,122 @@ constexpr const char* gateCards =
     "mp12 p5 c vdd vdd pm w=8u l=1u\n"
     "xs sb s vdd inv\n"
     "xc cb co vdd inv\n"
+    ".ends\n"
+    // Stacks of three and four.
+    ".subckt nand3 a b c y vdd\n"
+    "mp1 y a vdd vdd pm w=4u l=1u\n"
+    "mp2 y b vdd vdd pm w=4u l=1u\n"
+    "mp3 y c vdd vdd pm w=4u l=1u\n"
+    "mn1 y a m1 0 nm w=6u l=1u\n"
+    "mn2 m1 b m2 0 nm w=6u l=1u\n"
+    "mn3 m2 c 0 0 nm w=6u l=1u\n"
+    ".ends\n"
+    ".subckt nand4 a b c d y vdd\n"
+    "mp1 y a vdd vdd pm w=4u l=1u\n"
+    "mp2 y b vdd vdd pm w=4u l=1u\n"
+    "mp3 y c vdd vdd pm w=4u l=1u\n"
+    "mp4 y d vdd vdd pm w=4u l=1u\n"
+    "mn1 y a m1 0 nm w=8u l=1u\n"
+    "mn2 m1 b m2 0 nm w=8u l=1u\n"
+    "mn3 m2 c m3 0 nm w=8u l=1u\n"
+    "mn4 m3 d 0 0 nm w=8u l=1u\n"
+    ".ends\n"
+    ".subckt nor3 a b c y vdd\n"
+    "mp1 m1 a vdd vdd pm w=12u l=1u\n"
+    "mp2 m2 b m1 vdd pm w=12u l=1u\n"
+    "mp3 y c m2 vdd pm w=12u l=1u\n"
+    "mn1 y a 0 0 nm w=2u l=1u\n"
+    "mn2 y b 0 0 nm w=2u l=1u\n"
+    "mn3 y c 0 0 nm w=2u l=1u\n"
+    ".ends\n"
+    ".subckt nor4 a b c d y vdd\n"
+    "mp1 m1 a vdd vdd pm w=16u l=1u\n"
+    "mp2 m2 b m1 vdd pm w=16u l=1u\n"
+    "mp3 m3 c m2 vdd pm w=16u l=1u\n"
+    "mp4 y d m3 vdd pm w=16u l=1u\n"
+    "mn1 y a 0 0 nm w=2u l=1u\n"
+    "mn2 y b 0 0 nm w=2u l=1u\n"
+    "mn3 y c 0 0 nm w=2u l=1u\n"
+    "mn4 y d 0 0 nm w=2u l=1u\n"
+    ".ends\n"
+    // A transmission gate from a to y, on while n is high and p low; an XOR that passes b or its inverse as a is 0
+    // or 1; and a multiplexer y = s ? b : a.
+    ".subckt tg a y n p vdd\n"
+    "mn y n a 0 nm w=2u l=1u\n"
+    "mp y p a vdd pm w=4u l=1u\n"
+    ".ends\n"
+    ".subckt xor2 a b y vdd\n"
+    "xa a an vdd inv\n"
+    "xb b bn vdd inv\n"
+    "x1 b y an a vdd tg\n"
+    "x2 bn y a an vdd tg\n"
+    ".ends\n"
+    ".subckt mux2 a b s y vdd\n"
+    "xs s sn vdd inv\n"
+    "x1 a y sn s vdd tg\n"
+    "x2 b y s sn vdd tg\n"
+    ".ends\n"
+    // The sum by two XORs, the carry co = x ? c : a by a multiplexer, restored by two inverters.
+    ".subckt tgfa a b c s co vdd\n"
+    "x1 a b x vdd xor2\n"
+    "x2 x c s vdd xor2\n"
+    "x3 a c x m vdd mux2\n"
+    "x4 m mn vdd inv\n"
+    "x5 mn co vdd inv\n"
+    ".ends\n"
+    // A flip-flop that takes d at the rising edge of clk: a master latch open while clk is low, then a slave open
+    // while it is high, each closed by a transmission gate round its inverters.
+    ".subckt dff d clk q qb vdd\n"
+    "xc clk ck vdd inv\n"
+    "x1 d m ck clk vdd tg\n"
+    "xm m mb vdd inv\n"
+    "xf mb mf vdd inv\n"
+    "x2 mf m clk ck vdd tg\n"
+    "x3 mb s clk ck vdd tg\n"
+    "xs s q vdd inv\n"
+    "xq q qb vdd inv\n"
+    "x4 qb s ck clk vdd tg\n"
     ".ends\n";
+
+// A full adder of nine two-input gates of one kind: from NANDs x = a xor b, s = x xor c and co = ab + xc. Sum and
+// carry are self-dual, so the same net of NORs gives them too.
+std::string nineGateAdder(const char* name, const char* gate) {
+    std::string card = txt_format(".subckt %s a b c s co vdd\n", name);
+    constexpr const char* gates[] = {"a b n1",  "a n1 n2", "b n1 n3", "n2 n3 x", "x c n4",
+                                     "x n4 n5", "c n4 n6", "n5 n6 s", "n1 n4 co"};
+    for (int k = 0; k < 9; ++k) card += txt_format("x%d %s vdd %s\n", k + 1, gates[k], gate);
+    return card + ".ends\n";
+}
+
+// The subcircuits that every deck holds.
+const std::string& allGateCards() {
+    static const std::string cards = gateCards + nineGateAdder("nandfa", "nand2") + nineGateAdder("norfa", "nor2");
+    return cards;
+}
 
 constexpr int inverterTransistors = 2;
 constexpr int gate2Transistors = 4;  // NAND or NOR
-constexpr int adderTransistors = 28;
+constexpr int flipFlopTransistors = 18;
+
+struct AdderKind {
+    const char* subcircuit;
+    int transistors;
+    int gateLevels;  // from the carry in to the carry out
+};
+
+constexpr AdderKind adderKinds[] = {
+    {"fa", 28, 2},
+    {"nandfa", 9 * gate2Transistors, 2},
+    {"norfa", 9 * gate2Transistors, 2},
+    {"tgfa", 26, 3},
+};
 
 // The time that one gate takes to switch its fan-out, with a margin, s.
 constexpr double gateDelay = 0.75e-9;
 constexpr double inputRise = 1e-9;
+
+// A flip-flop is given four gate delays to take its input in each half of the clock's period.
+constexpr double clockPeriod = 8 * gateDelay;
 
 // A deck under construction: its element lines, then the parts every deck ends with.
 struct Builder {
@@ -73,15 +182,42 @@ struct Builder {
     int gateLevels = 0;  // on the deepest path
     int elements = 0;
 
+    double nextClock = 0;  // of a clocked circuit, the rising edge after its last, before which the run ends, s
+    std::vector<std::pair<std::string, bool>> state;  // what the ".ic" cards hold
+
     Builder(const LogicStyle& style, const std::string& title) : style(style) {
         deck.vdd = style.vdd;
-        deck.text = title + "\n" + gateCards + txt_format("vdd vdd 0 %g\n", style.vdd);
+        deck.text = title + "\n" + allGateCards() + txt_format("vdd vdd 0 %g\n", style.vdd);
     }
 
     void input(const std::string& node, bool bit) {
-        deck.text += bit ? txt_format("v%s %s 0 dc 0 pwl(0 0 %g %g)\n", node, node, inputRise, style.vdd)
+        deck.text += bit ? txt_format("v%s %s 0 dc 0 pwl(0 0 %g %g)\n", node, node, style.rise, style.vdd)
                          : txt_format("v%s %s 0 dc 0\n", node, node);
     }
+
+    // An input that takes bit k of the word over the clock's period k, changing at its falling edges.
+    void serialInput(const std::string& node, std::uint64_t word, int bits) {
+        std::string points = txt_format("0 %g", (word & 1) != 0 ? style.vdd : 0);
+        for (int k = 1; k < bits; ++k) {
+            const bool before = (word >> (k - 1) & 1) != 0;
+            const bool after = (word >> k & 1) != 0;
+            if (before == after) continue;
+            const double change = k * clockPeriod;
+            points +=
+                txt_format(" %g %g %g %g", change, before ? style.vdd : 0, change + style.rise, after ? style.vdd : 0);
+        }
+        deck.text += txt_format("v%s %s 0 dc 0 pwl(%s)\n", node, node, points);
+    }
+
+    // A clock that starts low and rises at the middle of each period. The run ends before its rising edge `edges` + 1.
+    void clock(const std::string& node, int edges, double period) {
+        deck.text += txt_format("v%s %s 0 dc 0 pulse(0 %g %g %g %g %g %g)\n", node, node, style.vdd, period / 2,
+                                style.rise, style.rise, period / 2 - style.rise, period);
+        nextClock = period / 2 + edges * period;
+    }
+
+    // A node of the circuit's state, held at the start when the style says so.
+    void initially(const std::string& node, bool bit) { state.emplace_back(node, bit); }
 
     void gate(const char* kind, const std::string& nodes, int transistors) {
         deck.text += txt_format("x%d %s vdd %s\n", ++elements, nodes, kind);
@@ -96,7 +232,13 @@ struct Builder {
     }
     void fullAdder(const std::string& a, const std::string& b, const std::string& c, const std::string& s,
                    const std::string& co) {
-        gate("fa", a + " " + b + " " + c + " " + s + " " + co, adderTransistors);
+        gate(adder().subcircuit, a + " " + b + " " + c + " " + s + " " + co, adder().transistors);
+    }
+    const AdderKind& adder() const { return adderKinds[static_cast<int>(style.adder)]; }
+    // Gives the name of its master latch's node.
+    std::string flipFlop(const std::string& d, const std::string& clk, const std::string& q, const std::string& qb) {
+        gate("dff", d + " " + clk + " " + q + " " + qb, flipFlopTransistors);
+        return txt_format("%d:m", elements);
     }
 
     void output(const std::string& node, bool bit) {
@@ -111,14 +253,23 @@ struct Builder {
             for (const std::string& node : deck.outputs) deck.text += ".save " + node + "\n";
         }
         if (!style.options.empty()) deck.text += ".options " + style.options + "\n";
-        const double stop = style.stop > 0 ? style.stop : 2 * inputRise + gateLevels * gateDelay;
-        deck.text += txt_format(".tran %g %g\n.end\n", style.step, stop);
+        const bool holdsState = style.start != Start::OperatingPoint && !state.empty();
+        if (holdsState) {
+            deck.text += ".ic";
+            for (const auto& [node, bit] : state) deck.text += txt_format(" v(%s)=%g", node, bit ? style.vdd : 0);
+            deck.text += "\n";
+        }
+        const double settled = nextClock > 0 ? nextClock - gateDelay / 2 : 2 * inputRise + gateLevels * gateDelay;
+        const double stop = style.stop > 0 ? style.stop : settled;
+        deck.text += txt_format(".tran %g %g%s\n.end\n", style.step, stop,
+                                holdsState && style.start == Start::InitialState ? " uic" : "");
         return std::move(deck);
     }
 };
 
+// The bits of a word above its 64 are 0.
 bool bitOf(std::uint64_t word, int bit) {
-    return (word >> bit & 1) != 0;
+    return bit < 64 && (word >> bit & 1) != 0;
 }
 
 void checkWidth(int n, std::uint64_t a, std::uint64_t b, int most) {
@@ -166,7 +317,7 @@ LogicDeck multiplierDeck(int n, std::uint64_t a, std::uint64_t b, const LogicSty
         upper.assign(sums.begin() + 1, sums.end());
         upper.push_back(carry);
     }
-    deck.gateLevels = 2 + 2 * (3 * n);
+    deck.gateLevels = 2 + deck.adder().gateLevels * (3 * n);
     for (int bit = 0; bit < 2 * n; ++bit) deck.output(txt_format("p%d", bit), bitOf(product, bit));
     return deck.finish();
 }
@@ -182,7 +333,7 @@ LogicDeck adderDeck(int n, std::uint64_t a, std::uint64_t b, const LogicStyle& s
         deck.fullAdder(txt_format("a%d", bit), txt_format("b%d", bit), carry, txt_format("s%d", bit), carryOut);
         carry = carryOut;
     }
-    deck.gateLevels = 2 * n + 2;
+    deck.gateLevels = deck.adder().gateLevels * n + 2;
     const std::uint64_t sum = a + b;
     for (int bit = 0; bit <= n; ++bit) deck.output(txt_format("s%d", bit), bitOf(sum, bit));
     return deck.finish();
@@ -215,10 +366,85 @@ LogicDeck ringOscillatorDeck(int inverters, const LogicStyle& style) {
     return deck.finish();
 }
 
-std::string mosfetCards(int level) {
+LogicDeck decoderDeck(int n, std::uint64_t word, const LogicStyle& style) {
+    checkWidth(n, word, 0, 4);
+    if (n < 2) throw std::invalid_argument("a decoder has at least 2 inputs");
+    Builder deck(style, txt_format("%d to %d decoder of %d", n, 1 << n, word));
+    for (int bit = 0; bit < n; ++bit) {
+        deck.input(txt_format("x%d", bit), bitOf(word, bit));
+        deck.inverter(txt_format("x%d", bit), txt_format("xn%d", bit));
+    }
+    const std::string nand = txt_format("nand%d", n);
+    const std::string nor = txt_format("nor%d", n);
+    for (int line = 0; line < 1 << n; ++line) {
+        std::string literals;
+        std::string complements;
+        for (int bit = 0; bit < n; ++bit) {
+            literals += txt_format("x%s%d ", bitOf(line, bit) ? "" : "n", bit);
+            complements += txt_format("x%s%d ", bitOf(line, bit) ? "n" : "", bit);
+        }
+        deck.gate(nand.c_str(), literals + txt_format("yn%d", line), 2 * n);
+        deck.inverter(txt_format("yn%d", line), txt_format("y%d", line));
+        deck.gate(nor.c_str(), complements + txt_format("z%d", line), 2 * n);
+    }
+    deck.gateLevels = 6;  // a stack of four is slow
+    for (int line = 0; line < 1 << n; ++line) {
+        deck.output(txt_format("y%d", line), line == static_cast<int>(word));
+        deck.output(txt_format("z%d", line), line == static_cast<int>(word));
+    }
+    return deck.finish();
+}
+
+LogicDeck shiftRegisterDeck(int flops, std::uint64_t initial, std::uint64_t data, int clocks, const LogicStyle& style) {
+    checkWidth(std::min(flops, 63), initial, 0, 63);
+    if (clocks < 1 || clocks > 63) throw std::invalid_argument("a shift register takes 1 to 63 clocks");
+    Builder deck(style, txt_format("%d-bit shift register from %d, %d clocks of %d", flops, initial, clocks, data));
+    deck.clock("clk", clocks, clockPeriod);
+    deck.serialInput("d", data, clocks);
+    std::string from = "d";
+    for (int flop = 0; flop < flops; ++flop) {
+        deck.flipFlop(from, "clk", txt_format("q%d", flop), txt_format("qb%d", flop));
+        deck.initially(txt_format("q%d", flop), bitOf(initial, flop));
+        from = txt_format("q%d", flop);
+    }
+    // After k clocks flop i holds the bit that came in at clock k - 1 - i, or else the one it started with.
+    const bool startsKnown = style.start != Start::OperatingPoint;
+    for (int flop = 0; flop < flops; ++flop) {
+        const int clock = clocks - 1 - flop;
+        if (clock >= 0) {
+            deck.output(txt_format("q%d", flop), bitOf(data, clock));
+        } else if (startsKnown) {
+            deck.output(txt_format("q%d", flop), bitOf(initial, flop - clocks));
+        }
+    }
+    return deck.finish();
+}
+
+LogicDeck counterDeck(int bits, std::uint64_t initial, int clocks, const LogicStyle& style) {
+    checkWidth(bits, initial, 0, 63);
+    if (style.start == Start::OperatingPoint) throw std::invalid_argument("a counter starts from its .ic cards");
+    Builder deck(style, txt_format("%d-bit ripple counter from %d, %d clocks", bits, initial, clocks));
+    // The last edge ripples through every flip-flop before the next.
+    deck.clock("clk", clocks, 4 * (bits + 1) * gateDelay);
+    std::string clock = "clk";
+    for (int bit = 0; bit < bits; ++bit) {
+        const std::string q = txt_format("q%d", bit);
+        const std::string qb = txt_format("qb%d", bit);
+        const std::string master = deck.flipFlop(qb, clock, q, qb);
+        deck.initially(q, bitOf(initial, bit));
+        // A clock that starts high has closed the master on the bit that the flip-flop holds.
+        if (bit > 0 && !bitOf(initial, bit - 1)) deck.initially(master, bitOf(initial, bit));
+        clock = qb;
+    }
+    const std::uint64_t count = initial + static_cast<std::uint64_t>(clocks);
+    for (int bit = 0; bit < bits; ++bit) deck.output(txt_format("q%d", bit), bitOf(count, bit));
+    return deck.finish();
+}
+
+std::string mosfetCards(int level, bool parasitics) {
     // The capacitances.
-    const char* shared = "tox=20n cgso=0.25n cgdo=0.25n cgbo=0.2n cbd=4f cbs=4f pb=0.8";
-    const char* kormShared = "cgso=0.25n cgdo=0.25n cgbo=0.2n";
+    const char* shared = parasitics ? "tox=20n cgso=0.25n cgdo=0.25n cgbo=0.2n cbd=4f cbs=4f pb=0.8" : "tox=20n";
+    const char* kormShared = parasitics ? "cgso=0.25n cgdo=0.25n cgbo=0.2n" : "";
     switch (level) {
         case 1:
             return txt_format(
