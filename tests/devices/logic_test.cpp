@@ -200,6 +200,19 @@ TEST(Logic, ARingOscillatesOnEveryModel) {
     }
 }
 
+// Without overlaps or junctions the nodes inside the gates hold only what their channels hold, which on KORM1 cards
+// must still carry the circuits to their words.
+TEST(Logic, SmallCircuitsSettleOnShortChannelCardsWithoutOverlaps) {
+    const LogicStyle style{.models = mosfetCards(4, false)};
+    for (const LogicDeck& deck : {adderDeck(2, 1, 1, style), adderDeck(4, 15, 1, style), multiplierDeck(4, 9, 6, style),
+                                  multiplierDeck(4, 12, 10, style)}) {
+        SCOPED_TRACE(titleOf(deck));
+        const DeckResult result = run(deck);
+        ASSERT_TRUE(ranCleanly(result));
+        EXPECT_EQ(wrongBitsOf(deck, result), "");
+    }
+}
+
 // The deck with an operating point in place of its transient.
 LogicDeck atOperatingPoint(LogicDeck deck) {
     const std::size_t tran = deck.text.find(".tran");
