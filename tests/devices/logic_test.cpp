@@ -110,6 +110,36 @@ TEST(Logic, OtherDesignsSettleToTheirWordsOnEveryModel) {
     }
 }
 
+// On cards without overlap and junction capacitances, the node between two stacked n-channel devices is held only by
+// the upper device's gate capacitance to its source, which vanishes where the channel enters depletion. With the lower
+// device off, the node must keep its charge and so follow the rising gate a threshold below it; a latch's nodes that
+// drive only transmission gates are held the same way. Both runs must finish, with the bits the circuits give.
+TEST(Logic, NodesHeldOnlyByGateCapacitancesFollowTheirGates) {
+    for (const int level : levels) {
+        SCOPED_TRACE(txt_format("level %d", level));
+        const std::string cards = mosfetCards(level, false);
+        const DeckResult nand = runDeck(R"(
+            vdd vdd 0 5
+            va a 0 dc 0 pwl(0 0 1n 5)
+            vb b 0 dc 0
+            mp1 y a vdd vdd pm w=4u l=1u
+            mp2 y b vdd vdd pm w=4u l=1u
+            mn1 y a m 0 nm w=4u l=1u
+            mn2 m b 0 0 nm w=4u l=1u
+            .tran 0.2n 4n
+            )" + cards);
+        ASSERT_TRUE(ranCleanly(nand));
+        EXPECT_GT(nand.value("v(y)"), 4.9);
+        EXPECT_GT(nand.value("v(m)"), 3);
+        EXPECT_LT(nand.value("v(m)"), 4.5);
+
+        const LogicDeck latches = shiftRegisterDeck(3, 0, 0b101, 3, {.models = cards});
+        const DeckResult shifted = run(latches);
+        ASSERT_TRUE(ranCleanly(shifted));
+        EXPECT_EQ(wrongBitsOf(latches, shifted), "");
+    }
+}
+
 // At default options the edges must stay within half a gate delay of the tight run's, on a chain of inverters and on a
 // small multiplier. The multiplier's NOR gates whose outputs sit at 0 hold n-channel devices at vds = 0, whose
 // iterates take either sign and so turn the gate charge's split between source and drain; the run must still finish.
