@@ -224,6 +224,8 @@ BENCHMARK_CAPTURE(logic, multiplier_korm1_26bits, test::multiplierDeck(26, 56073
 BENCHMARK_CAPTURE(logic, multiplier_korm2_26bits, test::multiplierDeck(26, 50000017, 67108863, logicStyle(5)))
     ->UseManualTime()
     ->Iterations(1);
+BENCHMARK_CAPTURE(logic, adder_korm1_714bits, drawnAdder(714, 1, 2, logicStyle(4)))->UseManualTime()->Iterations(1);
+BENCHMARK_CAPTURE(logic, adder_korm2_714bits, drawnAdder(714, 1, 2, logicStyle(5)))->UseManualTime()->Iterations(1);
 
 }  // namespace
 }  // namespace zarel::bench
