@@ -220,6 +220,41 @@ TEST(Korm, KeepsItsChargesContinuous) {
     expectContinuousCharges(modelOf(device), device, device.size->coxWL);
 }
 
+// Nor do the capacitances step at the threshold, where the depletion charge's capacitance falls to zero and the
+// channel's would start at two thirds of the oxide's or more: a node that only the channel holds would see its tangent
+// point past the threshold from either side, and Newton would cycle between the two. Along the gate, on both sides of
+// the threshold and at drain voltages from the linear region to saturation, no capacitance changes by more than a
+// hundredth of the oxide capacitance in a step of 0.1 mV. (At vds = 0 itself the capacitances by the drain voltage
+// still start at once where the channel's charge begins, as those of a charge sheet do.)
+TEST(Korm, TurnsItsChannelOnWithoutAStepInItsCapacitances) {
+    TestCircuit circuit(heldDeck(b, 3, 5, 0) + ".tran 1n 1n");
+    ASSERT_TRUE(ranCleanly(circuit.run()));
+    const auto& device = instanceOf<Korm2Instance>(circuit, korm2Type);
+    const double oxide = device.size->coxWL;
+    const auto capacitances = [&](const MosBias& bias) {
+        const KormChannel<Taylor1> channel = channelAt(modelOf(device), device, bias, true);
+        return std::array{slopesOf(channel.qg), slopesOf(channel.qb), slopesOf(channel.qd)};
+    };
+    constexpr double h = 1e-4;
+    for (const double vds : {0.01, 0.1, 2.0}) {
+        for (const double vbs : {0.0, -2.0}) {
+            // The threshold does not depend on vgs.
+            const double vth = channelAt(modelOf(device), device, {.vgs = 0, .vds = vds, .vbs = vbs}, true).von;
+            auto last = capacitances({.vgs = vth - 0.3, .vds = vds, .vbs = vbs});
+            for (double vgt = -0.3 + h; vgt <= 0.3; vgt += h) {
+                const auto next = capacitances({.vgs = vth + vgt, .vds = vds, .vbs = vbs});
+                for (std::size_t i = 0; i < 3; ++i) {
+                    const auto where = txt_format("charge %d at vgt %g vds %g vbs %g", i, vgt, vds, vbs);
+                    ASSERT_NEAR(next[i].byGate, last[i].byGate, 0.01 * oxide) << where;
+                    ASSERT_NEAR(next[i].byDrain, last[i].byDrain, 0.01 * oxide) << where;
+                    ASSERT_NEAR(next[i].byBulk, last[i].byBulk, 0.01 * oxide) << where;
+                }
+                last = next;
+            }
+        }
+    }
+}
+
 // The gate is driven, the other terminals held: the drain carries gm, and each terminal the capacitance to the gate.
 struct GateResponse {
     double gm;

@@ -66,6 +66,7 @@ Korm2Size makeSize(const Korm2Model& model, const EffectiveSize& size) {
     s.vfbPhi = s.vfb + s.phi;
     s.halfK1 = 0.5 * s.k1;
     s.betaSlope = (s.musb - s.mu0b) - (s.mu3b - model.vdd * s.mu4b) * model.vdd;
+    s.chargeRounding = std::max(std::min(-s.vglow, s.vghigh), 0.0);  // within the current's transition
     s.vt0 = (s.k1 * s.sqrtPhi + s.vfb + s.phi) - s.k2 * s.phi;
     return s;
 }
@@ -268,8 +269,25 @@ void addCurrent(KormChannel<Number>& channel, const Korm2Model& model, const Kor
     if (!(channel.ids.d1_r >= 1e-20)) channel.ids.d1_r = 1e-20;
 }
 
-// The charges of a channel whose inversion charge falls linearly from the source to where vds meets vsat. The
-// drain takes 40 % of it.
+// The overdrive that the channel's charge sees: max(vgt, 0), with the corner rounded within `width` of the threshold
+// into the parabola (vgt + width)^2 / (4 width), which meets both lines with their slopes.
+Number chargedOverdrive(const Number& vgt, double width) {
+    if (vgt >= width) return vgt;
+    if (vgt <= -width) return 0;
+    const Number above = vgt + width;
+    return above * above / (4 * width);
+}
+
+// The bulk holds the depletion charge: that of the flat band, cox W L Ag, up to Ag = 0, then a curve that flattens to
+// qk at the threshold. The channel holds the inversion charge, which falls linearly from the source to where vds
+// meets vsat; the drain takes 40 % of it.
+//
+// Below the threshold the depletion charge's capacitance falls to zero, and above it the channel's starts at two
+// thirds of cox W L in saturation and at all of it at vds = 0. A capacitance that steps where the current is smooth
+// gives a node that only this channel holds a tangent that points past the threshold from either side, and Newton
+// cycles between the two. So the channel's charge takes the overdrive rounded over the overdrives within
+// `chargeRounding` of the threshold, which lie where the current turns from weak to strong inversion, and its
+// capacitances grow steadily from zero across them; outside them the charges are those of the sharp threshold.
 void addCharges(KormChannel<Number>& channel, const Korm2Size& s, const Bias& v,
                 const std::optional<Number>& overdriveVsat) {
     const Number vbe = v.vbs < 0 ? v.vbs : s.phi - v.ps;
@@ -277,37 +295,38 @@ void addCharges(KormChannel<Number>& channel, const Korm2Size& s, const Bias& v,
     const double third = s.thirdCoxWL;
     const double twoThirds = 2 * third;
     const Number& vgt = v.vgt;
+    const Number qk = third * (ag - vgt);
+    Number depletion = qk;
     if (ag <= 0) {
-        channel.qg = s.coxWL * ag;
-        channel.qb = -channel.qg;
-        return;
-    }
-    if (vgt <= 0) {
+        depletion = s.coxWL * ag;
+    } else if (vgt <= 0) {
         const Number p = ag / (ag - vgt);
-        channel.qg = s.coxWL * ag * (1 - p * (1 - p / 3));
-        channel.qb = -channel.qg;
-        return;
+        depletion = s.coxWL * ag * (1 - p * (1 - p / 3));
     }
+    channel.qg = depletion;
+    channel.qb = -depletion;
+
+    const Number overdrive = chargedOverdrive(vgt, s.chargeRounding);
+    if (!(overdrive > 0)) return;
 
     // Above `vghigh` the saturation voltage is that of the current; below, it follows the overdrive.
-    Number vsat = overdriveVsat ? *overdriveVsat : saturationAt(s, vgt, v.a, v.u1, v.vbs).vsat;
+    Number vsat =
+        overdriveVsat && vgt >= s.chargeRounding ? *overdriveVsat : saturationAt(s, overdrive, v.a, v.u1, v.vbs).vsat;
     if (vgt < s.vghigh) {
         channel.vdsat = vsat.value;
     } else {
         holdAbove(vsat, 1e-18);
     }
-    const Number qk = third * (ag - vgt);
-    channel.qb = -qk;
     if (v.vds >= vsat) {
-        channel.qg = twoThirds * vgt + qk;
-        channel.qd = -0.4 * twoThirds * vgt;
+        channel.qg += twoThirds * overdrive;
+        channel.qd = -0.4 * twoThirds * overdrive;
         return;
     }
-    const Number vdt = vgt * (1 - v.vds / vsat);
-    const Number t0 = vgt / (vgt + vdt);
-    const Number t1 = vdt / (vgt + vdt);
-    channel.qg = twoThirds * (vgt + vdt - vdt * t0) + qk;
-    channel.qd = -third * (0.2 * vdt + 0.8 * vgt + t1 * vdt + 0.2 * t0 * t1 * (vdt - vgt));
+    const Number vdt = overdrive * (1 - v.vds / vsat);
+    const Number t0 = overdrive / (overdrive + vdt);
+    const Number t1 = vdt / (overdrive + vdt);
+    channel.qg += twoThirds * (overdrive + vdt - vdt * t0);
+    channel.qd = -third * (0.2 * vdt + 0.8 * overdrive + t1 * vdt + 0.2 * t0 * t1 * (vdt - overdrive));
 }
 
 }  // namespace
