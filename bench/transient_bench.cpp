@@ -147,6 +147,11 @@ test::LogicStyle logicStyle(int level, test::AdderCell adder = test::AdderCell::
     return {.models = test::mosfetCards(level), .rise = rise, .adder = adder, .options = "acct", .saveOutputs = true};
 }
 
+// An n-bit ripple-carry adder of two words drawn from two seeds.
+test::LogicDeck drawnAdder(int bits, std::uint64_t seedA, std::uint64_t seedB, const test::LogicStyle& style) {
+    return test::adderDeck(test::drawnWord(bits, seedA), test::drawnWord(bits, seedB), style);
+}
+
 constexpr int ladderNodes = 100'000;
 constexpr int meshSide = 300;
 
@@ -191,11 +196,34 @@ BENCHMARK_CAPTURE(logic, transmissionAdder_korm2_63bits,
                                   logicStyle(5, test::AdderCell::Transmission, 10e-12)))
     ->UseManualTime()
     ->Iterations(1);
+// About 20,000 transistors on levels 1, 2 and 3, and adders of that size of two words drawn from two seeds.
+BENCHMARK_CAPTURE(logic, multiplier_level1_26bits, test::multiplierDeck(26, 0x3ffffff, 0x2aaaaaa, logicStyle(1)))
+    ->UseManualTime()
+    ->Iterations(1);
+BENCHMARK_CAPTURE(logic, multiplier_level2_26bits, test::multiplierDeck(26, 0x3ffffff, 0x3ffffff, logicStyle(2)))
+    ->UseManualTime()
+    ->Iterations(1);
+BENCHMARK_CAPTURE(logic, multiplier_level3_26bits, test::multiplierDeck(26, 0x2b5a3c1, 0x16c9d5f, logicStyle(3)))
+    ->UseManualTime()
+    ->Iterations(1);
+BENCHMARK_CAPTURE(logic, adder_level1_714bits, drawnAdder(714, 1, 2, logicStyle(1)))->UseManualTime()->Iterations(1);
+BENCHMARK_CAPTURE(logic, adder_level1_714bits_2, drawnAdder(714, 3, 4, logicStyle(1)))->UseManualTime()->Iterations(1);
+BENCHMARK_CAPTURE(logic, adder_level2_714bits, drawnAdder(714, 1, 2, logicStyle(2)))->UseManualTime()->Iterations(1);
+BENCHMARK_CAPTURE(logic, adder_level3_714bits, drawnAdder(714, 1, 2, logicStyle(3)))->UseManualTime()->Iterations(1);
+BENCHMARK_CAPTURE(logic, adder_level6_714bits, drawnAdder(714, 1, 2, logicStyle(6)))->UseManualTime()->Iterations(1);
 BENCHMARK_CAPTURE(mosfetLoad, level1, 1, 1)->UseManualTime()->Iterations(1);
 BENCHMARK_CAPTURE(mosfetLoad, level2, 2, 2.5)->UseManualTime()->Iterations(1);
 BENCHMARK_CAPTURE(mosfetLoad, level3, 3, 2.5)->UseManualTime()->Iterations(1);
 BENCHMARK_CAPTURE(mosfetLoad, level4, 4, 2.5)->UseManualTime()->Iterations(1);
 BENCHMARK_CAPTURE(mosfetLoad, level5, 5, 2.5)->UseManualTime()->Iterations(1);
+
+// The short-channel models on the cards of the tests, at about 20,000 transistors.
+BENCHMARK_CAPTURE(logic, multiplier_korm1_25bits, test::multiplierDeck(25, 28036591, 30000001, logicStyle(4)))
+    ->UseManualTime()
+    ->Iterations(1);
+BENCHMARK_CAPTURE(logic, multiplier_korm2_26bits, test::multiplierDeck(26, 50000017, 67108863, logicStyle(5)))
+    ->UseManualTime()
+    ->Iterations(1);
 
 }  // namespace
 }  // namespace zarel::bench

@@ -154,6 +154,7 @@ TEST_F(RawFiles, WithHostileHeadersKeepTheEarlierSection) {
         {"Variables:\n0 x notype dims=65536,65536\n" + values, 2, ignored},
         {"Dimensions: 1,1,1,1,1,1,1,1,1\n" + variable + values, 2, ignored},
         {"Flags: complex real\n" + variable + values, 2, ""},  // real, as it says
+        {"Flags: real complex\n" + variable + values, 2, ""},  // in either order
         {variable + variable + values, 1},
         {variable + "No. Points: 2\n" + values, 1},
         {variable + values + values, 1},

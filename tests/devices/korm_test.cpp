@@ -220,6 +220,52 @@ TEST(Korm, KeepsItsChargesContinuous) {
     expectContinuousCharges(modelOf(device), device, device.size->coxWL);
 }
 
+// Wherever a KORM1 channel conducts, just above the threshold that its current reports and below it, where its current
+// is that of weak inversion, it holds inversion charge, and its source has a capacitance: a channel that conducts
+// without them leaves a node that only such channels reach without capacitance, and that node must then jump.
+TEST(Korm, HoldsChargeWhereItConducts) {
+    TestCircuit circuit(heldDeck(a, 3, 5, 0) + ".tran 1n 1n");
+    ASSERT_TRUE(ranCleanly(circuit.run()));
+    const auto& device = instanceOf<Korm1Instance>(circuit, korm1Type);
+    const double oxide = modelOf(device).cox * 2e-6 * 10e-6 * 1e4;
+    for (const double vbs : {0.0, -1.0, -3.0}) {
+        for (const double vds : {0.01, 2.0}) {
+            const double threshold = channelAt(modelOf(device), device, {.vds = vds, .vbs = vbs}, true).von;
+            for (const double overdrive : {0.01, -0.05, -0.2}) {
+                const KormChannel<Taylor1> channel =
+                    channelAt(modelOf(device), device, {.vgs = threshold + overdrive, .vds = vds, .vbs = vbs}, true);
+                const Taylor1 source = -(channel.qg + channel.qb + channel.qd);
+                const auto where = txt_format("vbs %g vds %g, %g V from the threshold", vbs, vds, overdrive);
+                EXPECT_GT(channel.ids.value, 0) << where;
+                EXPECT_GT(channel.qg.value + channel.qb.value, 1e-6 * oxide) << where;
+                EXPECT_GT(-(source.d1_p + source.d1_q + source.d1_r), 1e-6 * oxide) << where;
+            }
+        }
+    }
+}
+
+// The slopes of a KORM1 channel by its body bias run on into a forward-biased bulk, where the drain end of a reversed
+// device whose source is tied to its bulk sits: with a kink there its slopes would turn with the sign of vds.
+TEST(Korm, HasSmoothSlopesAcrossAnUnbiasedBulk) {
+    TestCircuit circuit(heldDeck(a, 3, 5, 0) + ".tran 1n 1n");
+    ASSERT_TRUE(ranCleanly(circuit.run()));
+    const auto& device = instanceOf<Korm1Instance>(circuit, korm1Type);
+    for (const MosBias bias :
+         {MosBias{.vgs = 3, .vds = 0.5}, MosBias{.vgs = 0.9, .vds = 2}, MosBias{.vgs = 2, .vds = 3}}) {
+        const auto at = [&](double vbs) {
+            return channelAt(modelOf(device), device, {.vgs = bias.vgs, .vds = bias.vds, .vbs = vbs}, true);
+        };
+        const KormChannel<Taylor1> reverse = at(-1e-7);
+        const KormChannel<Taylor1> forward = at(1e-7);
+        const auto where = txt_format("vgs %g vds %g", bias.vgs, bias.vds);
+        EXPECT_NEAR(forward.ids.d1_q, reverse.ids.d1_q, 1e-4 * std::abs(reverse.ids.d1_q)) << where;
+        for (const auto& [up, down] :
+             {std::pair{forward.qg, reverse.qg}, {forward.qb, reverse.qb}, {forward.qd, reverse.qd}}) {
+            EXPECT_NEAR(up.d1_q, down.d1_q, 1e-4 * std::abs(reverse.qb.d1_q) + 1e-22) << where;
+        }
+    }
+}
+
 // Nor do the capacitances step at the threshold, where the depletion charge's capacitance falls to zero and the
 // channel's would start at two thirds of the oxide's or more: a node that only the channel holds would see its tangent
 // point past the threshold from either side, and Newton would cycle between the two. Along the gate, on both sides of
@@ -253,6 +299,18 @@ TEST(Korm, TurnsItsChannelOnWithoutAStepInItsCapacitances) {
             }
         }
     }
+}
+
+// The gate is driven, the other terminals held: the drain carries gm, and each terminal the capacitance to the gate.
+struct GateResponse {
+    double gm;
+    double gate, drain;  // capacitances, F
+};
+
+GateResponse gateResponse(const DeckResult& result) {
+    constexpr double omega = twoPi * 1e3;
+    const Complex drain = -result.complexValue("i(vd)");
+    return {drain.real(), -result.complexValue("i(vg)").imag() / omega, drain.imag() / omega};
 }
 
 // The gate is driven, the other terminals held: the drain carries gm, and each terminal the capacitance to the gate.

@@ -110,6 +110,36 @@ TEST(Logic, OtherDesignsSettleToTheirWordsOnEveryModel) {
     }
 }
 
+// On cards without overlap and junction capacitances, the node between two stacked n-channel devices is held only by
+// the upper device's gate capacitance to its source, which vanishes where the channel enters depletion. With the lower
+// device off, the node must keep its charge and so follow the rising gate a threshold below it; a latch's nodes that
+// drive only transmission gates are held the same way. Both runs must finish, with the bits the circuits give.
+TEST(Logic, NodesHeldOnlyByGateCapacitancesFollowTheirGates) {
+    for (const int level : levels) {
+        SCOPED_TRACE(txt_format("level %d", level));
+        const std::string cards = mosfetCards(level, false);
+        const DeckResult nand = runDeck(R"(
+            vdd vdd 0 5
+            va a 0 dc 0 pwl(0 0 1n 5)
+            vb b 0 dc 0
+            mp1 y a vdd vdd pm w=4u l=1u
+            mp2 y b vdd vdd pm w=4u l=1u
+            mn1 y a m 0 nm w=4u l=1u
+            mn2 m b 0 0 nm w=4u l=1u
+            .tran 0.2n 4n
+            )" + cards);
+        ASSERT_TRUE(ranCleanly(nand));
+        EXPECT_GT(nand.value("v(y)"), 4.9);
+        EXPECT_GT(nand.value("v(m)"), 3);
+        EXPECT_LT(nand.value("v(m)"), 4.5);
+
+        const LogicDeck latches = shiftRegisterDeck(3, 0, 0b101, 3, {.models = cards});
+        const DeckResult shifted = run(latches);
+        ASSERT_TRUE(ranCleanly(shifted));
+        EXPECT_EQ(wrongBitsOf(latches, shifted), "");
+    }
+}
+
 // At default options the edges must stay within half a gate delay of the tight run's, on a chain of inverters and on a
 // small multiplier. The multiplier's NOR gates whose outputs sit at 0 hold n-channel devices at vds = 0, whose
 // iterates take either sign and so turn the gate charge's split between source and drain; the run must still finish.
@@ -160,6 +190,17 @@ TEST_P(LargeLogic, SettlesToEveryBit) {
 INSTANTIATE_TEST_SUITE_P(Levels, LargeLogic, testing::ValuesIn(levels),
                          [](const testing::TestParamInfo<int>& info) { return txt_format("level%d", info.param); });
 
+// A ripple-carry adder of 240 bits, 6,720 transistors: from their starting guesses Newton does not reach its operating
+// point, and without gmin stepping, source stepping must ramp its supply, which is a voltage source.
+TEST(Logic, AWideAdderReachesItsOperatingPointByRampingItsSupply) {
+    const LogicDeck deck =
+        adderDeck(drawnWord(240, 1), drawnWord(240, 2), {.models = mosfetCards(1), .options = "gminsteps=1"});
+    const DeckResult result = run(deck);
+    ASSERT_TRUE(ranCleanly(result));
+    EXPECT_THAT(result.messages, testing::HasSubstr("Source stepping completed"));
+    EXPECT_EQ(wrongBitsOf(deck, result), "");
+}
+
 // Circuits of 1,000 transistors and more on the two short-channel models, with several words at the inputs.
 TEST(Logic, LargeCircuitsSettleToTheirWordsOnTheShortChannelModels) {
     for (const int level : {4, 5}) {
@@ -189,13 +230,31 @@ TEST(Logic, ARingOscillatesOnEveryModel) {
     }
 }
 
+// Without overlaps or junctions the nodes inside the gates hold only what their channels hold, which on KORM1 cards
+// must still carry the circuits to their words.
+TEST(Logic, SmallCircuitsSettleOnShortChannelCardsWithoutOverlaps) {
+    const LogicStyle style{.models = mosfetCards(4, false)};
+    for (const LogicDeck& deck : {adderDeck(2, 1, 1, style), adderDeck(4, 15, 1, style), multiplierDeck(4, 9, 6, style),
+                                  multiplierDeck(4, 12, 10, style)}) {
+        SCOPED_TRACE(titleOf(deck));
+        const DeckResult result = run(deck);
+        ASSERT_TRUE(ranCleanly(result));
+        EXPECT_EQ(wrongBitsOf(deck, result), "");
+    }
+}
+
+// The deck with an operating point in place of its transient.
+LogicDeck atOperatingPoint(LogicDeck deck) {
+    const std::size_t tran = deck.text.find(".tran");
+    deck.text.replace(tran, deck.text.find('\n', tran) - tran, ".op");
+    return deck;
+}
+
 // With the ring held open its operating point is a chain of settled inverters, which plain Newton does not reach from
 // every node at 0 V. Gmin stepping must reach it, whatever pivots the failed direct attempt left behind.
 TEST(Logic, GminSteppingFindsTheOperatingPointOfAnOpenRing) {
     for (const int inverters : {21, 101}) {
-        LogicDeck deck = ringOscillatorDeck(inverters, {.models = mosfetCards(1)});
-        const std::size_t tran = deck.text.find(".tran");
-        deck.text.replace(tran, deck.text.find('\n', tran) - tran, ".op");
+        const LogicDeck deck = atOperatingPoint(ringOscillatorDeck(inverters, {.models = mosfetCards(1)}));
         SCOPED_TRACE(titleOf(deck));
         const DeckResult result = run(deck);
         ASSERT_TRUE(ranCleanly(result));
@@ -204,6 +263,25 @@ TEST(Logic, GminSteppingFindsTheOperatingPointOfAnOpenRing) {
         for (int stage = 0; stage < inverters; ++stage) {
             const double expected = stage % 2 == 0 ? deck.vdd : 0;
             EXPECT_NEAR(result.value(txt_format("v(r%d)", stage)), expected, 1e-3) << "stage " << stage;
+        }
+    }
+}
+
+// A chain deeper than the iteration limit: at the step of Gmin stepping where its inverters regain their gain, the
+// logic of the whole chain turns, and Newton carries a turn through about one stage an iteration. A decade there
+// fails on every level, so the stepping must find smaller steps to reach the operating point.
+TEST(Logic, GminSteppingFindsTheOperatingPointOfLogicDeeperThanTheIterationLimit) {
+    constexpr int inverters = 300;
+    for (const int level : {1, 2, 3, 4, 5, 6}) {
+        const LogicDeck deck = atOperatingPoint(inverterChainDeck(inverters, {.models = mosfetCards(level)}));
+        SCOPED_TRACE(txt_format("level %d", level));
+        const DeckResult result = run(deck);
+        ASSERT_TRUE(ranCleanly(result));
+        EXPECT_THAT(result.messages, testing::HasSubstr("Gmin stepping completed"));
+        // The input is at 0, and each stage gives the opposite of the one before.
+        for (int stage = 1; stage <= inverters; ++stage) {
+            const std::string node = stage == inverters ? "y" : txt_format("c%d", stage);
+            EXPECT_NEAR(result.value("v(" + node + ")"), stage % 2 == 1 ? deck.vdd : 0, 1e-3) << node;
         }
     }
 }

@@ -69,6 +69,25 @@ TEST(OperatingPoint, SteppingRescuesADirectAttemptThatFails) {
     EXPECT_TRUE(isNear(result, result.value("v(1)"), -1.769292, {2e-3}));
 }
 
+// Newton's method cycles between 0 and 1 on v^3 - 2v + 2 here too, but the circuit is fed by a voltage source, whose
+// ramp from 0 leads from the root near -2 to the true one: in a transient's operating point as much as in an OP.
+TEST(OperatingPoint, SourceSteppingRampsTheVoltageSourcesOfEveryAnalysis) {
+    for (const char* analysis : {".op", ".tran 1m 2m", ".dc v2 0 1 1"}) {
+        SCOPED_TRACE(analysis);
+        const DeckResult result = runDeck(txt_format(R"(
+            v1 in 0 2
+            v2 spare 0 1
+            r1 in 1 1
+            b1 1 0 i=v(1)*v(1)*v(1)-3*v(1)+4
+            .options noopiter gminsteps=0
+            %s)",
+                                                     analysis));
+        ASSERT_TRUE(ranCleanly(result));
+        EXPECT_THAT(result.messages, HasSubstr("Source stepping completed"));
+        EXPECT_TRUE(isNear(result, result.plot().real("1").at(0), -1.769292, {2e-3}));
+    }
+}
+
 TEST(OperatingPoint, NodesetChoosesAmongSolutionsAndIsThenReleased) {
     const std::string bistable = "b1 1 0 i=v(1)*v(1)*v(1)-v(1)\ni1 0 1 0\n";
     const std::pair<const char*, double> cases[] = {

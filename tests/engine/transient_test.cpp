@@ -139,6 +139,43 @@ TEST(Transient, ShortStepsPassAtTheRoundOffOfTheirLargestTerms) {
     }
 }
 
+// Without overlap or junction capacitances, the node between the two p-channel devices of a NOR gate holds no charge
+// once both their channels are depleted, and must then follow the channels at once: a jump of a volt or more against
+// an exponential current, which takes Newton dozens of iterations whatever the step. The run must go on through it to
+// the gates' settled outputs, with either method.
+TEST(Transient, ANodeThatLosesItsCapacitanceFollowsItsConductances) {
+    const std::string gates = R"(
+        .model nm nmos level=4 vfb=-0.7 phi=0.7 k1=0.9 k2=0.05 eta=0.02 muz=480 mus=500 u0=0.05 u1=0.1 n0=1.3
+        + tox=0.02 vdd=5
+        .model pm pmos level=4 vfb=-0.35 phi=0.7 k1=0.65 k2=0.05 eta=0.02 muz=190 mus=210 u0=0.05 u1=0.1 n0=1.3
+        + tox=0.02 vdd=5
+        .subckt gnor y a b p
+        m1 s a p p pm w=8u l=1u
+        m2 y b s p pm w=8u l=1u
+        m3 y a 0 0 nm w=3u l=1u
+        m4 y b 0 0 nm w=3u l=1u
+        .ends
+        vdd vdd 0 5
+        va a 0 pulse(0 5 1n 1n 1n 8n 20n)
+        vb b 0 pulse(0 5 3n 1n 1n 4n 20n)
+        x1 y1 a b vdd gnor
+        x2 y2 a y1 vdd gnor
+        x3 y3 y1 b vdd gnor
+        x4 y4 y2 y3 vdd gnor
+        x5 y5 y4 a vdd gnor
+        .tran 0.1n 40n
+    )";
+    // With both inputs at 0 again: y1 = 1, y2 = y3 = 0, y4 = 1, y5 = 0.
+    const std::pair<const char*, double> settled[] = {
+        {"v(y1)", 5}, {"v(y2)", 0}, {"v(y3)", 0}, {"v(y4)", 5}, {"v(y5)", 0}};
+    for (const std::string_view method : {"trap", "gear"}) {
+        SCOPED_TRACE(method);
+        const DeckResult result = runDeck(txt_format("%s\n.options method=%s", gates, method));
+        ASSERT_TRUE(ranCleanly(result));
+        for (const auto& [node, volts] : settled) EXPECT_NEAR(result.value(node), volts, 0.1) << node;
+    }
+}
+
 // The state vectors hold a point that a run left behind only after a pause or a failure.
 TEST(Transient, StateTellsWhetherARunStoppedShortOfItsEnd) {
     const std::string tankDeck = "c1 1 0 1u ic=1\nl1 1 0 1m\n.tran 1u 20u 0 1u uic\n";

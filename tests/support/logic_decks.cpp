@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <stdexcept>
 #include <utility>
 
@@ -278,6 +279,17 @@ void checkWidth(int n, std::uint64_t a, std::uint64_t b, int most) {
     }
 }
 
+// A word in hexadecimal, as "0x1f".
+std::string hexOf(const Bits& word) {
+    std::string digits;
+    for (std::size_t low = 0; low < word.size(); low += 4) {
+        int digit = 0;
+        for (std::size_t bit = low; bit < std::min(low + 4, word.size()); ++bit) digit |= int{word[bit]} << (bit - low);
+        digits.insert(digits.begin(), "0123456789abcdef"[digit]);
+    }
+    return "0x" + digits;
+}
+
 }  // namespace
 
 LogicDeck multiplierDeck(int n, std::uint64_t a, std::uint64_t b, const LogicStyle& style) {
@@ -324,19 +336,41 @@ LogicDeck multiplierDeck(int n, std::uint64_t a, std::uint64_t b, const LogicSty
 
 LogicDeck adderDeck(int n, std::uint64_t a, std::uint64_t b, const LogicStyle& style) {
     checkWidth(n, a, b, 63);
-    Builder deck(style, txt_format("%d-bit ripple-carry adder, %d plus %d", n, a, b));
-    std::string carry = "0";
+    Bits aBits;
+    Bits bBits;
     for (int bit = 0; bit < n; ++bit) {
-        deck.input(txt_format("a%d", bit), bitOf(a, bit));
-        deck.input(txt_format("b%d", bit), bitOf(b, bit));
+        aBits.push_back(bitOf(a, bit));
+        bBits.push_back(bitOf(b, bit));
+    }
+    return adderDeck(aBits, bBits, style);
+}
+
+LogicDeck adderDeck(const Bits& a, const Bits& b, const LogicStyle& style) {
+    const int n = static_cast<int>(a.size());
+    if (n < 1 || b.size() != a.size()) throw std::invalid_argument("an adder adds two words of one width, from 1 bit");
+    Builder deck(style, txt_format("%d-bit ripple-carry adder, %s plus %s", n, hexOf(a), hexOf(b)));
+    std::string carry = "0";
+    bool carried = false;
+    for (int bit = 0; bit < n; ++bit) {
+        deck.input(txt_format("a%d", bit), a[bit]);
+        deck.input(txt_format("b%d", bit), b[bit]);
         const std::string carryOut = (bit == n - 1 ? "s" : "c") + std::to_string(bit + 1);
         deck.fullAdder(txt_format("a%d", bit), txt_format("b%d", bit), carry, txt_format("s%d", bit), carryOut);
         carry = carryOut;
+        // The sum's bit is the parity of the three, and the carry their majority.
+        deck.output(txt_format("s%d", bit), (a[bit] != b[bit]) != carried);
+        carried = a[bit] + b[bit] + carried >= 2;
     }
+    deck.output(txt_format("s%d", n), carried);
     deck.gateLevels = deck.adder().gateLevels * n + 2;
-    const std::uint64_t sum = a + b;
-    for (int bit = 0; bit <= n; ++bit) deck.output(txt_format("s%d", bit), bitOf(sum, bit));
     return deck.finish();
+}
+
+Bits drawnWord(int n, std::uint64_t seed) {
+    std::mt19937_64 draw(seed);
+    Bits word;
+    for (int bit = 0; bit < n; ++bit) word.push_back((draw() & 1) != 0);
+    return word;
 }
 
 LogicDeck inverterChainDeck(int inverters, const LogicStyle& style) {

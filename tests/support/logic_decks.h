@@ -56,8 +56,17 @@ struct LogicDeck {
 // add the shifted partial products, so the deepest path runs through about 2n full adders.
 LogicDeck multiplierDeck(int n, std::uint64_t a, std::uint64_t b, const LogicStyle& style);
 
+// The bits of a word, the lowest first.
+using Bits = std::vector<bool>;
+
 // An n-bit ripple-carry adder of a and b: the sum's n + 1 bits at nodes s0 to sn.
 LogicDeck adderDeck(int n, std::uint64_t a, std::uint64_t b, const LogicStyle& style);
+
+// The same for words of any width, which a and b give bit by bit; both have the same width n.
+LogicDeck adderDeck(const Bits& a, const Bits& b, const LogicStyle& style);
+
+// A word of n bits drawn from a seed, the same on every machine.
+Bits drawnWord(int n, std::uint64_t seed);
 
 // A chain of inverters, each driving the next, whose input "in" rises at the start; its output is node "y".
 LogicDeck inverterChainDeck(int inverters, const LogicStyle& style);

@@ -123,11 +123,18 @@ TEST(Batch, EveryFailureShowsInTheExitStatus) {
     }
 }
 
+// The line is warned about before the run, and in the report the command that it becomes finds nothing to show.
 TEST(Batch, AnOutputLineWithoutNodesStillAsksForARun) {
-    const ProgramRun run = runBatch(divider + ".dc v1 0 10 5\n.plot dc\n");
-    EXPECT_THAT(run.err, HasSubstr("Warning: no nodes given: .plot dc\n"));
-    EXPECT_THAT(run.out + run.err, Not(HasSubstr("no simulations run")));
-    EXPECT_THAT(run.out, HasSubstr("Total elapsed time"));
+    const std::pair<std::string, std::string> cases[] = {
+        {".dc v1 0 10 5\n.print dc\n", "Warning: no nodes given: .print dc\nWarning: NULL arithmetic expression\n"},
+        {".dc v1 0 10 5\n.plot dc\n", "Warning: no nodes given: .plot dc\nError: no vectors given\n"},
+        {".tran 1 2\n.four 1k\n", "Warning: no nodes given: .four 1k\nWarning: NULL arithmetic expression\n"},
+    };
+    for (const auto& [cards, messages] : cases) {
+        const ProgramRun run = runBatch(divider + cards);
+        EXPECT_EQ(run.err, messages) << cards;
+        EXPECT_THAT(run.out, AllOf(HasSubstr("Total elapsed time"), Not(HasSubstr("no simulations run")))) << cards;
+    }
 }
 
 TEST(Batch, LeavesOutAnOperatingPointThatFailed) {

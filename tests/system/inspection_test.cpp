@@ -82,7 +82,19 @@ TEST(Show, LaysOutTables) {
         });
     EXPECT_THAT(runWithDeck(divider, "show r\n").out, Not(HasSubstr("temp")));
     EXPECT_THAT(runWithDeck(divider, "show r : all\n").out, HasSubstr("      temp        27        27\n"));
-    EXPECT_THAT(runWithDeck(thermometer, "show -v rm\n").out, HasSubstr("\ttc1 = 0.01\n"));
+}
+
+// Asked for every parameter, the listing names each by its description; the device tables describe none of theirs, so
+// only named parameters are listed, and "all" gives no value.
+TEST(Show, ListsOnlyDescribedParametersOfADevice) {
+    expectDeckSessions(thermometer,
+                       {
+                           {"show -v rm\n", "rm:\n"},
+                           {"op\nshow -v\n", "i1:\nr1:\n"},
+                           {"op\nshow -v r1 : all\n", "r1:\n"},
+                           {"show -v rm : tc1\nshow -v r1 : temp\n", "rm:\n\ttc1 = 0.01\nr1:\n\ttemp = 27\n"},
+                           {"print @r1[all]\n", "", "Error: @r1[all]: no such vector.\n"},
+                       });
 }
 
 // A table shows a list in its order; a question about it answers the last element first.

@@ -264,18 +264,26 @@ std::vector<std::string> fieldLines(const std::string& out) {
     return lines;
 }
 
-// A vector's own plot style chooses the plot type of a fresh plot, but not of one that keeps the last one's.
+// A vector's own plot style chooses the plot type of a fresh plot, but not of one that keeps the last one's; what it
+// chose is kept, whichever command drew.
 TEST(Plots, SamepKeepsThePlotTypeAgainstTheVectorsStyle) {
     writeFile("dots.raw",
-              "Title: dots\nDate: today\nPlotname: Transient Analysis\nFlags: real\nNo. Variables: 2\n"
-              "No. Points: 4\nVariables:\n\t0\ttime\ttime\n\t1\tv(d)\tvoltage plot=2\nValues:\n"
-              "0\t0\n\t1\n1\t1\n\t3\n2\t2\n\t2\n3\t3\n\t4\n");
-    outputOf("load dots.raw\nhardcopy points v(d)\nhardcopy lines v(d) linplot\nhardcopy kept v(d) samep");
+              "Title: dots\nDate: today\nPlotname: Transient Analysis\nFlags: real\nNo. Variables: 3\n"
+              "No. Points: 4\nVariables:\n\t0\ttime\ttime\n\t1\tv(d)\tvoltage plot=2\n\t2\tv(e)\tvoltage\n"
+              "Values:\n0\t0\n\t1\n\t1\n1\t1\n\t3\n\t3\n2\t2\n\t2\n\t2\n3\t3\n\t4\n\t4\n");
+    outputOf(
+        "load dots.raw\nhardcopy points v(d)\nhardcopy lines v(d) linplot\nhardcopy kept v(d) samep\n"
+        "hardcopy x v(d)\nhardcopy afterhardcopy v(e) samep\nasciiplot v(d)\nhardcopy afterascii v(e) samep");
     const Picture points = readUnixPlot("points"), lines = readUnixPlot("lines"), kept = readUnixPlot("kept");
     EXPECT_GT(points.labels.size(), lines.labels.size() + 3);
     EXPECT_LT(points.lines.size() + 3, lines.lines.size());
     EXPECT_EQ(kept.labels.size(), lines.labels.size());
     EXPECT_EQ(kept.lines.size(), lines.lines.size());
+    for (const std::string file : {"afterhardcopy", "afterascii"}) {
+        const Picture picture = readUnixPlot(file);
+        EXPECT_EQ(picture.labels.size(), points.labels.size()) << file;
+        EXPECT_EQ(picture.lines.size(), points.lines.size()) << file;
+    }
 }
 
 TEST(Plots, CharacterPlots) {

@@ -51,10 +51,11 @@ TEST(ShellWords, Variables) {
         {"let v = vector(3)\nlet z = (2,5)\necho $&v $&z", "0 1 2 2\n"},
         {"set a b\nunset *\necho $?a $?b $?curplot", "0 0 1\n"},
         {"strcmp r abc abd\nif $r < 0\necho less\nend", "less\n"},
-        // Unsetting a debug variable that names a class names it again.
+        // Unsetting a debug variable that names a class names it again; one that is not set has no class.
         {"set debug = bogus\nunset debug", "",
          "Warning: no such debug class bogus\nWarning: Zarel+ compiled without debug messages\n"
          "Warning: no such debug class bogus\nWarning: Zarel+ compiled without debug messages\n"},
+        {"unset debug", "", "Error: bad type for debug var\nWarning: Zarel+ compiled without debug messages\n"},
     });
 }
 

@@ -115,7 +115,7 @@ std::vector<ShellVariable> if_paramquery(const EngineCircuit& engine, std::strin
     };
     if (keyword == "all") {
         for (const ParamInfo& row : device->params()) {
-            if (isAnswered(engine, row) && !has(row.flags, Alias)) ask(row);
+            if (isAnswered(engine, row) && !has(row.flags, Alias) && !row.description.empty()) ask(row);
         }
         std::ranges::reverse(answers);
     } else if (const ParamInfo* row = if_paraminfo(*device, keyword, Ask)) {

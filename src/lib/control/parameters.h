@@ -31,9 +31,9 @@ std::optional<ParamValue> askValue(const EngineCircuit& engine, DeviceRef device
 // The same, but none when canAsk says no.
 std::optional<ParamValue> askDevice(const EngineCircuit& engine, DeviceRef device, const ParamInfo& row);
 
-// One parameter of the instance, or else the model, of that name; with "all" every parameter but second names, the
-// last row first. Before the circuit has a solution, what comes from the solution cannot be asked. A list comes
-// last element first. Nothing after an error message.
+// One parameter of the instance, or else the model, of that name; with "all" every parameter that has a description
+// and is no second name, the last row first, each named by its description. Before the circuit has a solution, what
+// comes from the solution cannot be asked. A list comes last element first. Nothing after an error message.
 std::vector<ShellVariable> if_paramquery(const EngineCircuit& engine, std::string_view name, std::string_view keyword);
 
 // Sets a parameter from values, of which there is at least one. Without a keyword it is the principal parameter.

@@ -128,6 +128,7 @@ struct SimCircuit : SimOptions {
     double sourceFactor = 1;   // scales the independent sources during source stepping
     double diagonalGmin = 0;   // added to the diagonal during Gmin stepping, S
     int nonConverged = 0;      // objections to the present iterate
+    bool onItsWay = false;     // the last Newton iteration ran out of iterations on its way to a solution
     int failedEquation = 0;
     const DeviceInstance* failedInstance = nullptr;
 

@@ -16,7 +16,7 @@ struct MeyerCaps {
 // For a device in its forward direction. von is the threshold voltage, phi the surface potential and cox the oxide
 // capacitance of the whole gate.
 template <class Number>
-MeyerCaps<Number> DEVmeyerCaps(Number vgs, Number vgd, double von, Number vdsat, double phi, double cox) {
+MeyerCaps<Number> DEVmeyerCaps(Number vgs, Number vgd, Number von, Number vdsat, double phi, double cox) {
     const double third = cox * (1.0 / 3);
     const Number vgst = vgs - von;
     if (vgst <= -phi) return {.cgb = cox / 2};  // accumulation

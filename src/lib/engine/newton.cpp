@@ -114,6 +114,44 @@ bool NUMconverged(SimCircuit& ckt) {
     return unknownsHaveSettled(ckt) && CKTdevConverged(ckt);
 }
 
+// How far one Newton iteration moved a node voltage.
+struct VoltageStep {
+    int equation = 0;   // 0 for none
+    double change = 0;  // V
+};
+
+// The node voltage that changed most from the iterate that was loaded to the new solution.
+VoltageStep largestVoltageStep(const SimCircuit& ckt) {
+    VoltageStep largest;
+    for (int equation = 1; equation < std::ssize(ckt.rhs); ++equation) {
+        if (ckt.nodes[equation].kind != NodeKind::Voltage) continue;
+        const double change = ckt.rhs[equation] - ckt.rhsPrev[equation];
+        if (std::abs(change) > std::abs(largest.change)) largest = {equation, change};
+    }
+    return largest;
+}
+
+// Watches the last iterations before the limit, to tell an iteration that is still on its way to a solution from one
+// that cycles or wanders: on its way, no device had to limit its voltages, and the node that moved most in one
+// iteration moved on the same way in the next.
+class Approach {
+public:
+    static constexpr int watched = 3;
+
+    void note(const SimCircuit& ckt, int iteration, int limit, bool limited) {
+        if (iteration <= limit + 1 - watched) return;
+        const bool first = iteration == limit + 2 - watched;
+        const double followed = ckt.rhs[last_.equation] - ckt.rhsPrev[last_.equation];
+        steady_ = !limited && (first || (steady_ && followed * last_.change > 0));
+        last_ = largestVoltageStep(ckt);
+    }
+    bool onItsWay() const { return steady_; }
+
+private:
+    VoltageStep last_;
+    bool steady_ = false;
+};
+
 // The first loads of an operating point or a transient can differ so much from the next that pivots suit only them.
 bool isStartingLoad(const SimCircuit& ckt, int iteration) {
     return phaseOf(ckt) == Mode::InitJunctions || (phaseOf(ckt) == Mode::InitTran && iteration == 1);
@@ -129,9 +167,12 @@ ErrorCode NUMnewton(SimCircuit& ckt, int limit) {
     }
 
     bool nodesetsJustReleased = false;
+    Approach approach;
+    ckt.onItsWay = false;
     for (int iteration = 1;; ++iteration) {
         ++ckt.stats.totiter;
         if (const ErrorCode error = load(ckt)) return error;
+        const bool limited = ckt.nonConverged != 0;
 
         // Factor. Pivots that have become zero spoil the values, so new ones are chosen on a fresh load.
         const bool starting = isStartingLoad(ckt, iteration);
@@ -145,7 +186,12 @@ ErrorCode NUMnewton(SimCircuit& ckt, int limit) {
 
         // Solve and judge. A failure leaves the last iterate, which is finite, for the next attempt to start from.
         solve(ckt);
-        if (!solutionIsFinite(ckt) || iteration > limit) return IterationLimit;
+        if (!solutionIsFinite(ckt)) return IterationLimit;
+        approach.note(ckt, iteration, limit, limited);
+        if (iteration > limit) {
+            ckt.onItsWay = approach.onItsWay();
+            return IterationLimit;
+        }
         const bool converged = iteration > 1 && ckt.nonConverged == 0 && NUMconverged(ckt);
         if (starting) ckt.iterState.reorderReal = true;
 

@@ -1,5 +1,9 @@
 #include "engine/operating_point.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "engine/newton.h"
 #include "engine/output_plot.h"
 #include "engine/passes.h"
@@ -8,20 +12,61 @@
 namespace zarel {
 namespace {
 
+// A solution that Newton has reached, with what the devices remember of it, for a failed step to start again from.
+struct ReachedPoint {
+    double diagonalGmin = 0;  // S
+    std::vector<double> solution;
+    std::vector<double> state;
+
+    void keep(const SimCircuit& ckt) {
+        diagonalGmin = ckt.diagonalGmin;
+        solution = ckt.rhsPrev;
+        state = ckt.states[0];
+    }
+    void restore(SimCircuit& ckt) const {
+        ckt.rhsPrev = solution;
+        ckt.states[0] = state;
+    }
+};
+
 // A large conductance on the diagonal makes the circuit nearly linear. It then shrinks by decades down to gmin, each
 // solution being the start of the next.
+//
+// Where the gates of a logic circuit regain their gain, one decade can turn the logic of the whole circuit, and Newton
+// carries such a turn through little more than one gate an iteration: a circuit deeper than the iteration limit
+// cannot take that decade at once. So a step that fails is taken again from the last solution with half of its
+// logarithm, and each step that succeeds lets the next one have twice its logarithm, up to a decade; without a
+// failure the steps are the decades. The descent gives up when a step would be a ratio below `finest`, and leaves the
+// last failed iterate, as a single failed decade does.
 void descendGmin(SimCircuit& ckt, Mode kind) {
     constexpr double decade = 10;
+    constexpr double finest = 1.01;
     const ScopedValue extraConductance(ckt.diagonalGmin, ckt.gmin);
     for (int step = 0; step < ckt.gminsteps; ++step) ckt.diagonalGmin *= decade;
-    for (int step = 0; step <= ckt.gminsteps; ++step) {
-        if (NUMnewton(ckt, ckt.itl1) != Ok) {
+
+    // The last step ends on gmin, unless it would pass it by less than the finest ratio.
+    const auto stepFrom = [&](double from, double ratio) {
+        return from / ratio > ckt.gmin / finest ? from / ratio : ckt.gmin;
+    };
+    ReachedPoint reached;
+    double ratio = decade;
+    for (bool first = true;; first = false) {
+        if (NUMnewton(ckt, ckt.itl1) == Ok) {
+            ckt.enterMode(kind | Mode::Float);
+            report(Severity::Note, "One successful Gmin step");
+            if (ckt.diagonalGmin <= ckt.gmin * finest) return;
+            reached.keep(ckt);
+            ratio = std::min(ratio * ratio, decade);
+            ckt.diagonalGmin = stepFrom(reached.diagonalGmin, ratio);
+            continue;
+        }
+        ratio = std::sqrt(ratio);
+        if (first || ratio < finest) {
             report(Severity::Warning, "Gmin step failed");
             return;
         }
-        ckt.diagonalGmin /= decade;
-        ckt.enterMode(kind | Mode::Float);
-        report(Severity::Note, "One successful Gmin step");
+        reached.restore(ckt);
+        ckt.diagonalGmin = stepFrom(reached.diagonalGmin, ratio);
     }
 }
 

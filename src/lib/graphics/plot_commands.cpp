@@ -271,6 +271,9 @@ std::optional<PlotData> preparePlot(PlotCommand& request) {
     if (!curves) return std::nullopt;
     PlotKeywords& k = request.keywords;
     applyVectorDefaults(*curves, k);
+    // Whichever command draws, the types that the vectors gave are the ones that "samep" keeps next.
+    remembered.gridType = k.gridType;
+    remembered.plotType = k.plotType;
 
     PlotData plot;
     const bool poleZero = isPoleOrZero(*curves->front().vector);
@@ -408,8 +411,6 @@ GraphRef drawPlot(PlotCommand& request) {
 void com_plot(const WordChain& args) {
     PlotCommand request = newRequest(args);
     const GraphRef graph = drawPlot(request);
-    remembered.gridType = request.keywords.gridType;
-    remembered.plotType = request.keywords.plotType;
     if (graph) currentDevice->presentGraph(graph, request);
     gr_flush();
 }

@@ -44,11 +44,12 @@ void cp_setdebugclass(const ShellValue& value) {
 }
 
 // A value that names classes switches them on whether the variable is being set or unset; a flag switches all but
-// async on or off.
+// async on or off. Unsetting a debug variable that the shell does not hold unsets the number 0, which names no class.
 void followDebug(const ShellValue* value, const ShellValue* previous) {
     const bool set = value != nullptr;
-    if (!set) value = previous;
-    if (!value || std::holds_alternative<bool>(*value)) {
+    const ShellValue absent = 0;
+    if (!set) value = previous ? previous : &absent;
+    if (std::holds_alternative<bool>(*value)) {
         for (const auto& [name, field] : debugClasses) {
             if (field != &DebugClasses::async) settings.debug.*field = set;
         }

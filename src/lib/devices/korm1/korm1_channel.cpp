@@ -20,6 +20,17 @@ Number depletionCharge(double cwl, double k1, const Number& vgbf) {
     return 0.5 * cwl * k1 * (TAYsqrt(k1 * k1 + 4 * vgbf) - k1);
 }
 
+// log(1 + exp(-|x|)), what log(1 + exp(x)) adds to max(x, 0), with its derivatives.
+template <class Number>
+Number softPlusExcess(const Number& x) {
+    const double at = valueOf(x);
+    const double e = std::exp(-std::abs(at));
+    const double tail = e / (1 + e);
+    const double bend = tail * (1 - tail);
+    const double sign = at >= 0 ? -1 : 1;
+    return TAYchain(x, {std::log1p(e), sign * tail, bend, sign * bend * (1 - 2 * tail)});
+}
+
 }  // namespace
 
 ErrorCode updateModel(Korm1Model&) {
@@ -54,37 +65,38 @@ ErrorCode updateInstance(const Korm1Model& model, Korm1Instance& device) {
 
 namespace {
 
-// The charges come from a threshold vth0 without the drain's and the second body term, and the body factor a:
+// The charges follow the threshold of the current but for the drain's lowering of the barrier,
+// vth0 = vfb + phi + k1 sqrt(vp) - k2 vp, and its body factor a:
 //
-//     accumulation   vgs - vbs < vfb      qg = cwl (vgs - vbs - vfb)
-//     depletion      vgs < vth0           qg = cwl k1 (sqrt(k1^2 + 4 (vgs - vbs - vfb)) - k1) / 2
-//     linear         vds < vov0 / a       the integrals of the charge density along the channel
-//     saturation                          the same at vds = vov0 / a
+//     below the threshold              qg = cwl (vgs - vbs - vfb) in accumulation, where that is negative,
+//                                      qg = cwl k1 (sqrt(k1^2 + 4 (vgs - vbs - vfb)) - k1) / 2 in depletion
+//     linear         vds < vov0 / a    q0 and the integrals of the inversion charge density along the channel
+//     saturation                       the same at vds = vov0 / a
 //
-// with qb = -qg outside the inversion regions. In the linear region ent = vov0 - a vds / 2, kept above 1e-8. vbs here
-// is the body bias of the threshold, min(vbs, 0): with the bulk's own in the depletion charge, the gate and bulk
-// charges would jump at vgs = vth0 whenever the bulk is forward-biased, as the drain end of a reversed device often is.
+// with qb = -qg below the threshold, vov0 = vgs - vth0, and q0 the depletion charge at vgs = vth0, which the layer
+// keeps above the threshold; so the charges are continuous there, and a channel holds inversion charge wherever its
+// current is that of strong inversion. Without k2 that is cwl k1 sqrt(vp). In the linear region
+// ent = vov0 - a vds / 2, kept above 1e-8.
+//
+// The lowering by the drain, et vds, stays out: in saturation it would make the drain charge grow with vds, a negative
+// capacitance on the drain. vbs here is the body bias of the threshold, phi - vp: with the bulk's own in the depletion
+// charge, the gate and bulk charges would jump at the threshold whenever the bulk is forward-biased, as the drain end
+// of a reversed device often is.
 template <class Number>
-void addCharges(KormChannel<Number>& channel, const Korm1Model& model, const Korm1Instance& device,
-                const ChannelVoltages<Number>& v, const Number& bodyBias, const Number& sq, const Number& a) {
+void addStrongInversion(KormChannel<Number>& channel, const Korm1Model& model, const Korm1Instance& device,
+                        const ChannelVoltages<Number>& v, const Number& vp, const Number& a, const Number& vov0) {
     const Korm1Sized& s = device.sized;
     const Number& vgs = v.vgs;
     const Number& vds = v.vds;
     const double cwl = model.leff(device.l) * model.cox * model.weff(device.w) * 1e4;
-    const double ph = std::max(s.phi, kormLeastPotential);
-    const Number vth0 = s.vfb + ph + s.k1 * sq;
-    const Number vov0 = vgs - vth0;
-    const Number vgbf = vgs - bodyBias - s.vfb;
-    if (vgbf < 0) {
-        channel.qg = cwl * vgbf;
+    const Number gateAboveFlatBand = vgs - (s.phi - vp) - s.vfb;
+    const auto belowInversion = [&](const Number& x) { return x < 0 ? cwl * x : depletionCharge(cwl, s.k1, x); };
+    if (!(vov0 >= 0)) {
+        channel.qg = belowInversion(gateAboveFlatBand);
         channel.qb = -channel.qg;
         return;
     }
-    if (vgs < vth0) {
-        channel.qg = depletionCharge(cwl, s.k1, vgbf);
-        channel.qb = -channel.qg;
-        return;
-    }
+    const Number q0 = belowInversion(gateAboveFlatBand - vov0);
 
     constexpr double leastEnt = 1e-8;
     const Number a1 = a * vds;
@@ -95,8 +107,8 @@ void addCharges(KormChannel<Number>& channel, const Korm1Model& model, const Kor
         const Number ent = entFloored ? Number(leastEnt) : e2;
         const Number q5 = entFloored ? Number(2) : a1 / ent;
         const Number q7 = q5 / 12;
-        channel.qg = cwl * (vgs - s.vfb - ph - 0.5 * vds + vds * q7);
-        channel.qb = cwl * (-vth0 + s.vfb + ph + 0.5 * a3 - a3 * q7);
+        channel.qg = q0 + cwl * (vov0 - 0.5 * vds + vds * q7);
+        channel.qb = -q0 + cwl * (0.5 * a3 - a3 * q7);
         if (model.zeroChargeToDrain()) {
             channel.qd = -cwl * (0.5 * vov0 - 0.75 * a1 + 0.125 * a1 * q5);
         } else {
@@ -108,9 +120,41 @@ void addCharges(KormChannel<Number>& channel, const Korm1Model& model, const Kor
     }
 
     const Number s3 = 1 / (3 * a);
-    channel.qg = cwl * (vgs - s.vfb - ph - vov0 * s3);
-    channel.qb = cwl * (s.vfb + ph - vth0 + (1 - a) * vov0 * s3);
+    channel.qg = q0 + cwl * (vov0 - vov0 * s3);
+    channel.qb = -q0 + cwl * (1 - a) * vov0 * s3;
     if (!model.zeroChargeToDrain()) channel.qd = -(4.0 / 15) * cwl * vov0;
+}
+
+// Near and below the threshold a channel that has a subthreshold current also holds the charge of weak inversion, so
+// that it holds charge wherever it conducts and a node that only such channels reach keeps a capacitance. With the
+// current's subthreshold slope m = n vt, its overdrive is dv = m log(1 + exp(-|vov0| / m)), what the smooth
+// m log(1 + exp(vov0 / m)) adds to max(vov0, 0): under m ln 2 at the threshold, and falling as exp(-|vov0| / m) on
+// either side, so that beyond 40 m it is none. The gate holds (2/3) cwl dv, which the channel's ends share half and
+// half at vds = 0, where they change roles, and as in saturation once vds is a few vt. The drain's part of n stays out,
+// as the drain's lowering of the barrier does.
+template <class Number>
+void addWeakInversion(KormChannel<Number>& channel, const Korm1Model& model, const Korm1Instance& device,
+                      const ChannelVoltages<Number>& v, const Number& vov0) {
+    const Korm1Sized& s = device.sized;
+    if (s.n0 >= noSubthreshold) return;
+    const Number m = raisedTo(s.n0 + s.nb * v.vbs, 0.5) * vt;
+    const Number x = vov0 / m;
+    constexpr double reach = 40;  // in subthreshold slopes from the threshold
+    if (!(x > -reach && x < reach)) return;
+    const double cwl = model.leff(device.l) * model.cox * model.weff(device.w) * 1e4;
+    const Number charge = (2.0 / 3) * cwl * m * softPlusExcess(x);
+    const double saturated = model.zeroChargeToDrain() ? 0 : 0.4;
+    channel.qg += charge;
+    channel.qd -= (saturated + (0.5 - saturated) * TAYexp(-v.vds / vt)) * charge;
+}
+
+template <class Number>
+void addCharges(KormChannel<Number>& channel, const Korm1Model& model, const Korm1Instance& device,
+                const ChannelVoltages<Number>& v, const Number& vp, const Number& sq, const Number& a) {
+    const Korm1Sized& s = device.sized;
+    const Number vov0 = v.vgs - (s.vfb + s.phi + s.k1 * sq - s.k2 * vp);
+    addStrongInversion(channel, model, device, v, vp, a, vov0);
+    addWeakInversion(channel, model, device, v, vov0);
 }
 
 }  // namespace
@@ -136,9 +180,10 @@ KormChannel<Number> korm1Channel(const Korm1Model& model, const Korm1Instance& d
     if (et <= 0) et = 0;
     if (et > 1) et = 1;
 
-    // The threshold and the body factor.
-    const Number bodyBias = vbs <= 0 ? vbs : Number(0);  // a forward-biased bulk counts as unbiased
-    const Number vp = s.phi - bodyBias;
+    // The threshold and the body factor. Under a forward-biased bulk the potential vp falls on as phi^2 / (phi + vbs),
+    // which meets phi - vbs with its slope at vbs = 0: a reversed device whose source is tied to its bulk sits there,
+    // and a kink would turn its slopes with the sign of vds.
+    const Number vp = vbs <= 0 ? s.phi - vbs : s.phi * s.phi / (s.phi + vbs);
     const Number sq = TAYsqrt(vp);
     const Number vth = s.vfb + s.phi + s.k1 * sq - s.k2 * vp - et * vds;
     const Number vov = vgs - vth;
@@ -182,7 +227,7 @@ KormChannel<Number> korm1Channel(const Korm1Model& model, const Korm1Instance& d
             (6.04965 / 4.5) * (exponent < largestExponent ? TAYexp(exponent) : Number(std::exp(largestExponent)));
         channel.ids += (1 - TAYexp(-vds / vt)) * lim * growth / (1 + growth);
     }
-    if (withCharges) addCharges(channel, model, device, v, bodyBias, sq, a);
+    if (withCharges) addCharges(channel, model, device, v, vp, sq, a);
     return channel;
 }
 

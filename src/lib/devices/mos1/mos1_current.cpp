@@ -17,12 +17,12 @@ Channel<Number> drainCurrent(const Mos1Model& model, const Mos1Instance& mos, co
                              const SimOptions&) {
     const Number von = mos.vbi + model.gamma * linearDepletionRoot(mos, v.vbs);
     const Number overdrive = v.vgs - von;
-    if (overdrive <= 0) return {.von = von.value};
+    if (overdrive <= 0) return {.von = von};
 
     // Beyond saturation the channel itself sees only the saturation voltage.
     const Number vds = overdrive <= v.vds ? overdrive : v.vds;
     const Number ids = mos.beta * (1 + model.lambda * v.vds) * vds * (overdrive - 0.5 * vds);
-    return {.ids = ids, .von = von.value, .vdsat = overdrive.value};
+    return {.ids = ids, .von = von, .vdsat = overdrive};
 }
 
 template ErrorCode MOSloadMatrix<Mos1Instance>(ModelList& models, SimCircuit& ckt);

@@ -142,13 +142,13 @@ Channel<Number> drainCurrent(const Mos2Model& model, const Mos2Instance& mos, co
                              const SimOptions&) {
     const Threshold<Number> t = threshold(model, mos, v);
     const bool weak = v.vgs <= t.von;
-    if (weak && model.nfs == 0) return {.von = t.von.value};
+    if (weak && model.nfs == 0) return {.von = t.von};
 
     // Weak inversion starts from the current at von.
     const Number vgs = weak ? t.von : v.vgs;
     const Number ufact = mobilityFactor(model, mos, v.vgs - t.von);
     const Number vdsat = saturationVoltage(model, mos, t, vgs, ufact);
-    if (weak && vdsat <= 0) return {.von = t.von.value, .vdsat = vdsat.value};
+    if (weak && vdsat <= 0) return {.von = t.von, .vdsat = vdsat};
 
     // The integral of the charge up to the end of the channel.
     const bool saturated = v.vds > vdsat && v.vds > 0;
@@ -159,7 +159,7 @@ Channel<Number> drainCurrent(const Mos2Model& model, const Mos2Instance& mos, co
 
     Number ids = mos.beta * ufact * integral / lengthFactor(mos, shortening(model, mos, v.vds, vdsat, ufact));
     if (weak) ids *= TAYexp((v.vgs - t.von) / t.slope);
-    return {.ids = ids, .von = t.von.value, .vdsat = vdsat.value};
+    return {.ids = ids, .von = t.von, .vdsat = vdsat};
 }
 
 template ErrorCode MOSloadMatrix<Mos2Instance>(ModelList& models, SimCircuit& ckt);

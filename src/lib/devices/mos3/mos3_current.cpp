@@ -77,7 +77,7 @@ Channel<Number> drainCurrent(const Mos3Model& model, const Mos3Instance& mos, co
                              const SimOptions& options) {
     const auto [vth, fBody, slope] = threshold(model, mos, v);
     const Number von = vth + slope;
-    if (model.nfs == 0 && v.vgs <= von) return {.von = von.value};
+    if (model.nfs == 0 && v.vgs <= von) return {.von = von};
 
     // The gate's field lowers the mobility. Weak inversion starts from the current at von.
     const bool weak = v.vgs < von;
@@ -101,7 +101,7 @@ Channel<Number> drainCurrent(const Mos3Model& model, const Mos3Instance& mos, co
     }
 
     if (weak) ids *= TAYexp((v.vgs - von) / slope);
-    return {.ids = ids, .von = von.value, .vdsat = vdsat.value};
+    return {.ids = ids, .von = von, .vdsat = vdsat};
 }
 
 template ErrorCode MOSloadMatrix<Mos3Instance>(ModelList& models, SimCircuit& ckt);

@@ -19,7 +19,7 @@ Channel<Number> drainCurrent(const Mos6Model& model, const Mos6Instance& mos, co
     const Number von =
         mos.vbi + model.gamma * linearDepletionRoot(mos, v.vbs) - model.gamma1 * v.vbs - model.sigma * v.vds;
     const Number overdrive = v.vgs - von;
-    if (overdrive <= 0) return {.von = von.value};
+    if (overdrive <= 0) return {.von = von};
 
     const Number logOverdrive = TAYlog(overdrive);
     const Number vdsat = model.kv * TAYexp(model.nv * logOverdrive);
@@ -31,7 +31,7 @@ Channel<Number> drainCurrent(const Mos6Model& model, const Mos6Instance& mos, co
         const Number fraction = v.vds / vdsat;
         ids *= (2 - fraction) * fraction;
     }
-    return {.ids = ids, .von = von.value, .vdsat = vdsat.value};
+    return {.ids = ids, .von = von, .vdsat = vdsat};
 }
 
 template ErrorCode MOSloadMatrix<Mos6Instance>(ModelList& models, SimCircuit& ckt);

@@ -2,6 +2,7 @@
 //
 // The run alternates between finding the next point and accepting it. All that it needs between two points is in the
 // circuit and the job, so it can pause there.
+#include <cmath>
 #include <limits>
 
 #include "engine/analyses/analyses.h"
@@ -157,12 +158,32 @@ bool passesErrorTest(SimCircuit& ckt) {
     return passes;
 }
 
+// How often a failed iteration could cut the step before it reaches the smallest step.
+int cutsLeft(const SimCircuit& ckt) {
+    return static_cast<int>(std::ceil(std::log(ckt.delta / ckt.delmin) / std::log(newtonFailureCut)));
+}
+
 // Solves the circuit at `time`, and tells whether the point stands. If not, `delta` becomes a shorter step.
-bool attemptPoint(SimCircuit& ckt, TranJob& job) {
+//
+// An iteration may run out of iterations on its way to the solution. Where that is because the step was too long,
+// a shorter one from a new prediction serves, and so a first failure cuts the step. But a node that has lost all its
+// capacitance, as one between two transistors whose channels are both depleted, has to follow its conductances at
+// once, whatever the step: a jump of a volt against an exponential current takes Newton dozens of iterations, a
+// thermal voltage or so each, and every shorter step would start it again from the same prediction. So an iteration
+// that runs out on its way after a cut goes on from where it stopped, at this step, for as many rounds as further
+// cuts would have taken to reach the smallest step. `afterFailure` tells that the last try of this point failed to
+// converge, and becomes whether this one did.
+bool attemptPoint(SimCircuit& ckt, TranJob& job, bool& afterFailure) {
     ckt.enterMode(Mode::Tran | (job.firstStep ? Mode::InitTran : Mode::Predict));
     const std::vector<double> operatingPoint = job.firstStep ? ckt.rhsPrev : std::vector<double>();
-    const bool converged = NUMnewton(ckt, ckt.itl4) == Ok;
+    bool converged = NUMnewton(ckt, ckt.itl4) == Ok;
     ++ckt.stats.tranpoints;
+    const bool mayGoOn = afterFailure && !job.firstStep;
+    for (int rounds = cutsLeft(ckt); !converged && mayGoOn && ckt.onItsWay && rounds > 0; --rounds) {
+        ckt.rhs.swap(ckt.rhsPrev);
+        converged = NUMnewton(ckt, ckt.itl4) == Ok;
+    }
+    afterFailure = !converged;
 
     // The circuit is taken to have been at rest before time 0.
     if (job.firstStep) ckt.states[3] = ckt.states[2] = ckt.states[1];
@@ -185,12 +206,13 @@ ErrorCode findNextPoint(SimCircuit& ckt, TranJob& job) {
     std::shift_right(ckt.stepHistory.begin(), ckt.stepHistory.end(), 1);
     ckt.rotateStates();
 
+    bool afterFailure = false;
     while (true) {
         const double tried = ckt.stepHistory[0] = ckt.delta;
         if (const ErrorCode error = NUMcoefficients(ckt)) {
             return failWith(error, error == BadOrder ? "Illegal integration order" : "Unknown integration method");
         }
-        if (attemptPoint(ckt, job)) return Ok;
+        if (attemptPoint(ckt, job, afterFailure)) return Ok;
 
         ++ckt.stats.rejected;
         ckt.time = lastTime;

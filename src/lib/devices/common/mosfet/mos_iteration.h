@@ -123,19 +123,19 @@ struct ChannelVoltages {
           vds(variableR<Number>(forward.vds)) {}
 };
 
-// What a channel equation gives for those voltages.
+// What a channel equation gives for those voltages, with their slopes.
 template <class Number>
 struct Channel {
     Number ids = 0;    // from the acting drain to the acting source, A
-    double von = 0;    // V
-    double vdsat = 0;  // V
+    Number von = 0;    // V
+    Number vdsat = 0;  // V
 };
 
 // Makes the channel at this bias the device's operating point. The junctions must have been evaluated.
 inline void recordChannel(MosDevice& device, int type, const MosBias& bias, const Channel<Taylor1>& channel) {
     device.mode = bias.vds >= 0 ? 1 : -1;
-    device.von = type * channel.von;
-    device.vdsat = type * channel.vdsat;
+    device.von = type * channel.von.value;
+    device.vdsat = type * channel.vdsat.value;
     device.cd = device.mode * channel.ids.value - device.drainJunction.current;
     device.gm = channel.ids.d1_p;
     device.gmbs = channel.ids.d1_q;

@@ -69,6 +69,18 @@ public:
         addCurrent(pos, neg, tangent.current - tangent.conductance * voltage);
     }
 
+    // A current from pos to neg that follows the channel's voltages, vgs, vbs and vds as the channel sees them, with
+    // the slopes p, q and r, linearised at `bias`.
+    void addChannelFollower(Terminal pos, Terminal neg, const Taylor1& slopes, const MosBias& bias) {
+        const Terminal source = bias.vds >= 0 ? Source : Drain;
+        const Terminal drain = bias.vds >= 0 ? Drain : Source;
+        const MosBias forward = bias.forward();
+        addControlled(pos, neg, Gate, source, slopes.d1_p);
+        addControlled(pos, neg, Bulk, source, slopes.d1_q);
+        addControlled(pos, neg, drain, source, slopes.d1_r);
+        addCurrent(pos, neg, -(slopes.d1_p * forward.vgs + slopes.d1_q * forward.vbs + slopes.d1_r * forward.vds));
+    }
+
     // The channel, which carries ids in its forward direction, and the two junctions with gmin across them.
     void addOperatingPoint(const MosDevice& device, const MosBias& bias, double ids, double gmin) {
         const auto fixedPart = [&](const BulkJunction& junction, double v) {

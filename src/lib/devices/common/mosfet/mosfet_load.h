@@ -59,7 +59,11 @@ inline Linearised chargeGate(const MosInstance& mos, const GateCapacitor& capaci
                  : last[q] + (capacitor.voltage - capacitor.lastVoltage) * capacitance;
     if (has(ckt.mode, Mode::InitTran)) return {};
 
+    // A capacitor of no capacitance keeps its charge exactly. The trapezoid would still give it the current -i1 of the
+    // last point, and then +i1, and so on: a current that nothing damps, which drives a node that no other
+    // capacitance holds as far as its leakage lets it.
     const double conductance = DEVintegrateCharge(ckt, capacitance, mos.stateBase + q).conductance;
+    if (capacitance == 0) now[q + 1] = 0;
     return {.current = now[q + 1], .conductance = conductance};
 }
 
@@ -86,18 +90,27 @@ inline void addGateCharges(MosTangent& tangent, MosInstance& mos, const MosBias&
                            SimCircuit& ckt) {
     if (mos.coxt == 0 && mos.covs == 0 && mos.covd == 0 && mos.covb == 0) return;
 
-    const MosBias forward = bias.forward();
-    auto [cgs, cgd, cgb] = DEVmeyerCaps(forward.vgs, forward.vgd(), channel.von, channel.vdsat, mos.tPhi, mos.coxt);
+    const ChannelVoltages<Taylor1> v(bias.forward());
+    auto [cgs, cgd, cgb] = DEVmeyerCaps(v.vgs, v.vgs - v.vds, channel.von, channel.vdsat, mos.tPhi, mos.coxt);
     if (chargeMode(mos, ckt.mode) < 0) std::swap(cgs, cgd);
 
-    // Only a transient has a last time point.
-    const MosBias last = has(ckt.mode, Mode::Tran) ? storedBias(ckt.state1(mos)) : MosBias{};
-    const auto add = [&](MosDevice::Terminal terminal, const GateCapacitor& capacitor) {
-        tangent.addBranch(Gate, terminal, chargeGate(mos, capacitor, ckt), capacitor.voltage);
+    // Within a point the charge q1 + (v - v1)(c + c1 + overlap) moves with c as well, which follows the channel's
+    // voltages, so its current's tangent has the slope ag0 (v - v1) dc too. Without it, a node that only such a
+    // capacitance holds, as one inside a stack is when the cards give no overlaps, has a tangent of no capacitance as
+    // soon as c reaches 0 at the edge of depletion, and Newton jumps between that side and the other.
+    const bool followsIterate = has(ckt.mode, Mode::Tran) && !has(ckt.mode, Mode::InitTran | Mode::Predict);
+    const MosBias last =
+        has(ckt.mode, Mode::Tran) ? storedBias(ckt.state1(mos)) : MosBias{};  // only a transient has one
+    const auto add = [&](MosDevice::Terminal terminal, MosInstance::Slot charge, const Taylor1& half, double overlap,
+                         double voltage, double lastVoltage) {
+        tangent.addBranch(Gate, terminal, chargeGate(mos, {charge, half.value, overlap, voltage, lastVoltage}, ckt),
+                          voltage);
+        if (followsIterate)
+            tangent.addChannelFollower(Gate, terminal, ckt.integCoef[0] * (voltage - lastVoltage) * half, bias);
     };
-    add(Source, {Qgs, cgs, mos.covs, bias.vgs, last.vgs});
-    add(Drain, {Qgd, cgd, mos.covd, bias.vgd(), last.vgd()});
-    add(Bulk, {Qgb, cgb, mos.covb, bias.vgb(), last.vgb()});
+    add(Source, Qgs, cgs, mos.covs, bias.vgs, last.vgs);
+    add(Drain, Qgd, cgd, mos.covd, bias.vgd(), last.vgd());
+    add(Bulk, Qgb, cgb, mos.covb, bias.vgb(), last.vgb());
 }
 
 // Lists the channel, the gate charges and the junctions of one instance.

@@ -23,8 +23,9 @@ void addGateTerms(DistoTerms& terms, const MosInstance& mos, int type, const Mos
                   const Channel<Taylor3>& channel) {
     const MosBias forward = bias.forward();
     const auto gateStep = variableP<Taylor3>(0);
-    const auto [cgs, cgd, cgb] = DEVmeyerCaps<Taylor3>(forward.vgs + gateStep, forward.vgd() + gateStep, channel.von,
-                                                       channel.vdsat + gateStep, mos.tPhi, mos.coxt);
+    const auto [cgs, cgd, cgb] =
+        DEVmeyerCaps<Taylor3>(forward.vgs + gateStep, forward.vgd() + gateStep, channel.von.value,
+                              channel.vdsat.value + gateStep, mos.tPhi, mos.coxt);
     const ChannelBranches branches = channelBranches(mos, bias);
     terms.add(DistoQuantity::Charge, branches.gateToSource, chargeOfHalf(cgs), type);
     terms.add(DistoQuantity::Charge, branches.gateToDrain, chargeOfHalf(cgd), type);

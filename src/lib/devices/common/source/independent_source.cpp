@@ -6,8 +6,12 @@ namespace zarel {
 
 double sourceValue(const IndependentSource& source, const SimCircuit& ckt, double steadyFactor, double sffmTwoPi) {
     if (source.dc.given && has(ckt.mode, Mode::DcOp | Mode::DcSweep)) return source.dc * ckt.sourceFactor;
-    if (!source.waveform) return source.dc * steadyFactor;
-    return source.waveform.valueAt(has(ckt.mode, Mode::AnyDc) ? 0 : ckt.time, {ckt.tstep, ckt.tstop}, sffmTwoPi);
+    // Source stepping ramps every source of an operating point, a transient's included, from whatever gives its value
+    // there: a circuit fed only by voltage sources would otherwise meet its full supply at every step.
+    const bool operatingPoint = has(ckt.mode, Mode::AnyDc);
+    if (!source.waveform) return source.dc * (operatingPoint ? ckt.sourceFactor : steadyFactor);
+    const double value = source.waveform.valueAt(operatingPoint ? 0 : ckt.time, {ckt.tstep, ckt.tstop}, sffmTwoPi);
+    return operatingPoint ? ckt.sourceFactor * value : value;
 }
 
 void updateSources(ModelList& models, void (*warnOfMissingDc)(const IndependentSource& source)) {

@@ -20,8 +20,9 @@ struct IndependentSource : SourceInstance {
     std::optional<double> postedCorner;  // the last corner of the waveform that was made a breakpoint
 };
 
-// What the source forces in the present load. Source stepping scales the dc value in an operating point and a sweep;
-// elsewhere a source without a waveform gives dc times `steadyFactor`. A frequency-modulated wave turns its cycles
+// What the source forces in the present load. An operating point or a sweep takes the dc value, or else the waveform
+// at time 0, and a transient's operating point the waveform first; source stepping scales each of them. In the
+// transient a source without a waveform gives dc times `steadyFactor`. A frequency-modulated wave turns its cycles
 // into radians with `sffmTwoPi`.
 double sourceValue(const IndependentSource& source, const SimCircuit& ckt, double steadyFactor, double sffmTwoPi);
 
