@@ -313,18 +313,6 @@ GateResponse gateResponse(const DeckResult& result) {
     return {drain.real(), -result.complexValue("i(vg)").imag() / omega, drain.imag() / omega};
 }
 
-// The gate is driven, the other terminals held: the drain carries gm, and each terminal the capacitance to the gate.
-struct GateResponse {
-    double gm;
-    double gate, drain;  // capacitances, F
-};
-
-GateResponse gateResponse(const DeckResult& result) {
-    constexpr double omega = twoPi * 1e3;
-    const Complex drain = -result.complexValue("i(vd)");
-    return {drain.real(), -result.complexValue("i(vg)").imag() / omega, drain.imag() / omega};
-}
-
 TEST(Korm, RespondsToItsGateWithItsSlopes) {
     const struct {
         Card card;
