@@ -66,7 +66,6 @@ Korm2Size makeSize(const Korm2Model& model, const EffectiveSize& size) {
     s.vfbPhi = s.vfb + s.phi;
     s.halfK1 = 0.5 * s.k1;
     s.betaSlope = (s.musb - s.mu0b) - (s.mu3b - model.vdd * s.mu4b) * model.vdd;
-    s.chargeRounding = std::max(std::min(-s.vglow, s.vghigh), 0.0);  // within the current's transition
     s.vt0 = (s.k1 * s.sqrtPhi + s.vfb + s.phi) - s.k2 * s.phi;
     return s;
 }
@@ -185,6 +184,7 @@ struct Bias {
     Number ps;            // the surface potential, continued smoothly into forward bias, V
     Number vth;           // the threshold, V
     Number vgt;           // the overdrive, V
+    Number vgtUnlowered;  // the overdrive over the threshold before the drain lowers it, V
     Number a;             // the bulk-charge factor
     Number u1;            // the lateral-field coefficient, 1/V
     Number nAtZeroDrain;  // the subthreshold slope without its part from the drain
@@ -204,6 +204,7 @@ struct Bias {
         ps = kept.ps;
         vth = kept.vthAtZeroDrain - (s.eta0 + s.etab * vbs) * vds;
         vgt = vgs - vth;
+        vgtUnlowered = vgs - kept.vthAtZeroDrain;
         a = kept.a;
         nAtZeroDrain = kept.nAtZeroDrain;
         u1 = s.u10 + s.u1b * vbs;
@@ -269,34 +270,80 @@ void addCurrent(KormChannel<Number>& channel, const Korm2Model& model, const Kor
     if (!(channel.ids.d1_r >= 1e-20)) channel.ids.d1_r = 1e-20;
 }
 
-// The overdrive that the channel's charge sees: max(vgt, 0), with the corner rounded within `width` of the threshold
-// into the parabola (vgt + width)^2 / (4 width), which meets both lines with their slopes.
-Number chargedOverdrive(const Number& vgt, double width) {
-    if (vgt >= width) return vgt;
-    if (vgt <= -width) return 0;
-    const Number above = vgt + width;
-    return above * above / (4 * width);
+// The slope of the subthreshold current, m = n vt with the drain's part of n left out; none where the card gives no
+// subthreshold current.
+std::optional<Number> subthresholdSlope(const Korm2Model& model, const Korm2Size& s, const Bias& v) {
+    const Number m = v.nAtZeroDrain * model.vtherm;
+    if (s.n0 == 0 || !(m > 0)) return std::nullopt;
+    return m;
+}
+
+constexpr double chargeReach = 40;  // in subthreshold slopes from the threshold
+
+// The overdrive that the inversion charge sees where the threshold's is vgt: the smooth m log(1 + exp(vgt / m)) of
+// the subthreshold slope m, which is max(vgt, 0) to within e^-40 once vgt is 40 m or more from the threshold and
+// falls as exp(vgt / m) below it, as the current does; max(vgt, 0) itself without a subthreshold current.
+Number chargedOverdrive(const Number& vgt, const std::optional<Number>& slope) {
+    const Number sharp = vgt > 0 ? vgt : Number(0);
+    if (!slope) return sharp;
+    const Number x = vgt / *slope;
+    if (!(x > -chargeReach && x < chargeReach)) return sharp;
+    return sharp + *slope * softPlusExcess(x);
+}
+
+// The part of that charge that drifts, the slope of `chargedOverdrive`: 1 / (1 + exp(-vgt / m)), which is a half at
+// the threshold and all of it in strong inversion; the rest diffuses.
+Number driftingPart(const Number& vgt, const std::optional<Number>& slope) {
+    if (!slope) return 1;
+    const Number x = vgt / *slope;
+    if (!(x < chargeReach)) return 1;
+    if (!(x > -chargeReach)) return 0;
+    return 1 / (1 + TAYexp(-x));
+}
+
+// The gate's and the drain's parts of an inversion charge that falls linearly along the channel, from the overdrive
+// `source` at the source to `drain` at the drain. Of the part that drifts the drain takes 40 % once its end holds
+// none; the part that diffuses the two ends supply as they hold it, so that in saturation the source supplies all of
+// it.
+struct InversionCharge {
+    Number gate, drain;
+};
+
+InversionCharge inversionCharge(const Korm2Size& s, const Number& source, const Number& drain, const Number& drifting) {
+    const double third = s.thirdCoxWL;
+    const Number t0 = source / (source + drain);
+    const Number t1 = drain / (source + drain);
+    const Number gate = 2 * third * (source + drain - drain * t0);
+    const Number drift = -third * (0.2 * drain + 0.8 * source + t1 * drain + 0.2 * t0 * t1 * (drain - source));
+    return {gate, drifting * drift - (1 - drifting) * t1 * gate};
 }
 
 // The bulk holds the depletion charge: that of the flat band, cox W L Ag, up to Ag = 0, then a curve that flattens to
-// qk at the threshold. The channel holds the inversion charge, which falls linearly from the source to where vds
-// meets vsat; the drain takes 40 % of it.
+// qk at the threshold, where its capacitance to the gate has fallen to zero. The channel holds the inversion charge,
+// whose overdrive falls from vgt at the source by vgt / vsat for each volt of vds, to vgt - vds vgt / vsat at the
+// drain; from vds = vsat on the drain's end holds none.
 //
-// Below the threshold the depletion charge's capacitance falls to zero, and above it the channel's starts at two
-// thirds of cox W L in saturation and at all of it at vds = 0. A capacitance that steps where the current is smooth
-// gives a node that only this channel holds a tangent that points past the threshold from either side, and Newton
-// cycles between the two. So the channel's charge takes the overdrive rounded over the overdrives within
-// `chargeRounding` of the threshold, which lie where the current turns from weak to strong inversion, and its
-// capacitances grow steadily from zero across them; outside them the charges are those of the sharp threshold.
-void addCharges(KormChannel<Number>& channel, const Korm2Size& s, const Bias& v,
+// With the overdrives of a sharp threshold the channel's capacitances would step from zero to two thirds of cox W L
+// or more where the current is smooth, and below the threshold they would be zero while a subthreshold current flows:
+// a node that only such channels reach would have no capacitance, and one that a channel near its threshold holds
+// would see its tangent point past the threshold from either side, so that Newton cycles between the two. So each end
+// takes the smooth overdrive of `chargedOverdrive`, and the charge grows from that of weak inversion below the
+// threshold to that of strong inversion above it. In weak inversion the drain's end then holds exp(-vds a / (n vt))
+// of what the source's holds, as in a channel of diffusion: the two ends share the charge half and half at vds = 0
+// and change roles smoothly over a few thermal voltages, not over a saturation voltage that all but vanishes there.
+// And the charge of diffusion the drain supplies only while its end holds some: with 40 % of it from the drain in
+// saturation, a gate that rises would draw from a drain that nothing else holds several times the channel's own
+// current, and drive that node far beyond the supplies.
+//
+// The drain's part leaves out the drain's lowering of the threshold: in saturation it would make the drain's charge
+// grow with vds, a negative capacitance on the drain, and a node between a channel that is turning on and one that is
+// off would have a negative capacitance in all. The source holds the rest, so the charges still sum to zero.
+void addCharges(KormChannel<Number>& channel, const Korm2Model& model, const Korm2Size& s, const Bias& v,
                 const std::optional<Number>& overdriveVsat) {
     const Number vbe = v.vbs < 0 ? v.vbs : s.phi - v.ps;
     const Number ag = v.vgs - vbe - s.vfb;
-    const double third = s.thirdCoxWL;
-    const double twoThirds = 2 * third;
     const Number& vgt = v.vgt;
-    const Number qk = third * (ag - vgt);
-    Number depletion = qk;
+    Number depletion = s.thirdCoxWL * (ag - vgt);
     if (ag <= 0) {
         depletion = s.coxWL * ag;
     } else if (vgt <= 0) {
@@ -306,27 +353,35 @@ void addCharges(KormChannel<Number>& channel, const Korm2Size& s, const Bias& v,
     channel.qg = depletion;
     channel.qb = -depletion;
 
-    const Number overdrive = chargedOverdrive(vgt, s.chargeRounding);
-    if (!(overdrive > 0)) return;
+    const std::optional<Number> slope = subthresholdSlope(model, s, v);
+    const Number source = chargedOverdrive(vgt, slope);
+    const bool lowered = v.vgtUnlowered.value != vgt.value;
+    const Number unlowered = lowered ? chargedOverdrive(v.vgtUnlowered, slope) : source;
+    const Number& widest = source > unlowered ? source : unlowered;
+    if (!(widest > 0)) return;
 
-    // Above `vghigh` the saturation voltage is that of the current; below, it follows the overdrive.
+    // From `vghigh` on, where the overdrive is the current's gate drive, the saturation voltage is the current's.
     Number vsat =
-        overdriveVsat && vgt >= s.chargeRounding ? *overdriveVsat : saturationAt(s, overdrive, v.a, v.u1, v.vbs).vsat;
-    if (vgt < s.vghigh) {
-        channel.vdsat = vsat.value;
-    } else {
+        overdriveVsat && widest.value == vgt.value ? *overdriveVsat : saturationAt(s, widest, v.a, v.u1, v.vbs).vsat;
+    if (vgt >= s.vghigh) {
         holdAbove(vsat, 1e-18);
+    } else if (vgt > 0) {
+        channel.vdsat = vsat.value;
     }
-    if (v.vds >= vsat) {
-        channel.qg += twoThirds * overdrive;
-        channel.qd = -0.4 * twoThirds * overdrive;
-        return;
+    const Number fall = widest / vsat * v.vds;
+    if (source > 0) {
+        const InversionCharge inversion =
+            inversionCharge(s, source, chargedOverdrive(vgt - fall, slope), driftingPart(vgt, slope));
+        channel.qg += inversion.gate;
+        channel.qd = inversion.drain;
     }
-    const Number vdt = overdrive * (1 - v.vds / vsat);
-    const Number t0 = overdrive / (overdrive + vdt);
-    const Number t1 = vdt / (overdrive + vdt);
-    channel.qg += twoThirds * (overdrive + vdt - vdt * t0);
-    channel.qd = -third * (0.2 * vdt + 0.8 * overdrive + t1 * vdt + 0.2 * t0 * t1 * (vdt - overdrive));
+    if (lowered && unlowered > 0) {
+        channel.qd = inversionCharge(s, unlowered, chargedOverdrive(v.vgtUnlowered - fall, slope),
+                                     driftingPart(v.vgtUnlowered, slope))
+                         .drain;
+    } else if (lowered) {
+        channel.qd = 0;
+    }
 }
 
 }  // namespace
@@ -338,7 +393,7 @@ void addCharges(KormChannel<Number>& channel, const Korm2Size& s, const Bias& v,
     KormChannel<Taylor1> channel{.von = v.vth.value};
     std::optional<Number> overdriveVsat;
     addCurrent(channel, model, s, device.weakExp, v, overdriveVsat);
-    if (withCharges) addCharges(channel, s, v, overdriveVsat);
+    if (withCharges) addCharges(channel, model, s, v, overdriveVsat);
     return channel;
 }
 
