@@ -384,6 +384,20 @@ void addCharges(KormChannel<Number>& channel, const Korm2Model& model, const Kor
     }
 }
 
+// Beyond the bounds of `Bias` the current and the charges go on along their tangents at the bound. Held at their
+// values there, they would keep slopes that the values never follow, and an iterate beyond a bound would move by the
+// same step in each iteration and never settle; a drain that only a conducting channel holds goes there when the
+// channel's charge draws on it faster than its current can supply.
+void continueBeyondBounds(KormChannel<Number>& channel, const MosBias& forward, const Bias& v) {
+    const double byGate = forward.vgs - v.vgs.value;
+    const double byBulk = forward.vbs - v.vbs.value;
+    const double byDrain = forward.vds - v.vds.value;
+    if (byGate == 0 && byBulk == 0 && byDrain == 0) return;
+    for (Number* q : {&channel.ids, &channel.qg, &channel.qb, &channel.qd}) {
+        q->value += q->d1_p * byGate + q->d1_q * byBulk + q->d1_r * byDrain;
+    }
+}
+
 }  // namespace
 
 [[gnu::flatten]] KormChannel<Taylor1> channelAt(const Korm2Model& model, const Korm2Instance& device,
@@ -394,6 +408,7 @@ void addCharges(KormChannel<Number>& channel, const Korm2Model& model, const Kor
     std::optional<Number> overdriveVsat;
     addCurrent(channel, model, s, device.weakExp, v, overdriveVsat);
     if (withCharges) addCharges(channel, model, s, v, overdriveVsat);
+    continueBeyondBounds(channel, forward, v);
     return channel;
 }
 
