@@ -222,28 +222,38 @@ TEST(Korm, KeepsItsChargesContinuous) {
     expectContinuousCharges(modelOf(device), device, device.size->coxWL);
 }
 
-// Wherever a KORM1 channel conducts, just above the threshold that its current reports and below it, where its current
-// is that of weak inversion, it holds inversion charge, and its source has a capacitance: a channel that conducts
-// without them leaves a node that only such channels reach without capacitance, and that node must then jump.
-TEST(Korm, HoldsChargeWhereItConducts) {
-    TestCircuit circuit(heldDeck(a, 3, 5, 0) + ".tran 1n 1n");
-    ASSERT_TRUE(ranCleanly(circuit.run()));
-    const auto& device = instanceOf<Korm1Instance>(circuit, korm1Type);
-    const double oxide = modelOf(device).cox * 2e-6 * 10e-6 * 1e4;
+// Wherever a channel conducts, just above the threshold that its current reports and below it, where its current is
+// that of weak inversion, it holds inversion charge, and its source has a capacitance: a channel that conducts without
+// them leaves a node that only such channels reach without capacitance, and that node must then jump. Nor has its
+// drain a negative capacitance, which would leave such a node with a negative one.
+template <class Model, class Instance>
+void expectChargeWhereItConducts(const Model& model, const Instance& device, double oxide) {
     for (const double vbs : {0.0, -1.0, -3.0}) {
         for (const double vds : {0.01, 2.0}) {
-            const double threshold = channelAt(modelOf(device), device, {.vds = vds, .vbs = vbs}, true).von;
-            for (const double overdrive : {0.01, -0.05, -0.2}) {
+            const double threshold = channelAt(model, device, {.vds = vds, .vbs = vbs}, true).von;
+            for (const double overdrive : {1.0, 0.01, -0.05, -0.2}) {
                 const KormChannel<Taylor1> channel =
-                    channelAt(modelOf(device), device, {.vgs = threshold + overdrive, .vds = vds, .vbs = vbs}, true);
+                    channelAt(model, device, {.vgs = threshold + overdrive, .vds = vds, .vbs = vbs}, true);
                 const Taylor1 source = -(channel.qg + channel.qb + channel.qd);
                 const auto where = txt_format("vbs %g vds %g, %g V from the threshold", vbs, vds, overdrive);
                 EXPECT_GT(channel.ids.value, 0) << where;
                 EXPECT_GT(channel.qg.value + channel.qb.value, 1e-6 * oxide) << where;
                 EXPECT_GT(-(source.d1_p + source.d1_q + source.d1_r), 1e-6 * oxide) << where;
+                EXPECT_GE(channel.qd.d1_r, 0) << where;
             }
         }
     }
+}
+
+TEST(Korm, HoldsChargeWhereItConducts) {
+    TestCircuit first(heldDeck(a, 3, 5, 0) + ".tran 1n 1n");
+    ASSERT_TRUE(ranCleanly(first.run()));
+    const auto& korm1 = instanceOf<Korm1Instance>(first, korm1Type);
+    expectChargeWhereItConducts(modelOf(korm1), korm1, modelOf(korm1).cox * 2e-6 * 10e-6 * 1e4);
+    TestCircuit second(heldDeck(b, 3, 5, 0) + ".tran 1n 1n");
+    ASSERT_TRUE(ranCleanly(second.run()));
+    const auto& korm2 = instanceOf<Korm2Instance>(second, korm2Type);
+    expectChargeWhereItConducts(modelOf(korm2), korm2, korm2.size->coxWL);
 }
 
 // The slopes of a KORM1 channel by its body bias run on into a forward-biased bulk, where the drain end of a reversed
@@ -264,6 +274,40 @@ TEST(Korm, HasSmoothSlopesAcrossAnUnbiasedBulk) {
         for (const auto& [up, down] :
              {std::pair{forward.qg, reverse.qg}, {forward.qb, reverse.qb}, {forward.qd, reverse.qd}}) {
             EXPECT_NEAR(up.d1_q, down.d1_q, 1e-4 * std::abs(reverse.qb.d1_q) + 1e-22) << where;
+        }
+    }
+}
+
+// Nor do the capacitances step at the threshold, where the depletion charge's capacitance falls to zero and the
+// channel's would start at two thirds of the oxide's or more: a node that only the channel holds would see its tangent
+// point past the threshold from either side, and Newton would cycle between the two. Along the gate, on both sides of
+// the threshold and at drain voltages from the linear region to saturation, no capacitance changes by more than a
+// hundredth of the oxide capacitance in a step of 0.1 mV.
+TEST(Korm, TurnsItsChannelOnWithoutAStepInItsCapacitances) {
+    TestCircuit circuit(heldDeck(b, 3, 5, 0) + ".tran 1n 1n");
+    ASSERT_TRUE(ranCleanly(circuit.run()));
+    const auto& device = instanceOf<Korm2Instance>(circuit, korm2Type);
+    const double oxide = device.size->coxWL;
+    const auto capacitances = [&](const MosBias& bias) {
+        const KormChannel<Taylor1> channel = channelAt(modelOf(device), device, bias, true);
+        return std::array{slopesOf(channel.qg), slopesOf(channel.qb), slopesOf(channel.qd)};
+    };
+    constexpr double h = 1e-4;
+    for (const double vds : {0.0, 0.01, 0.1, 2.0}) {
+        for (const double vbs : {0.0, -2.0}) {
+            // The threshold does not depend on vgs.
+            const double vth = channelAt(modelOf(device), device, {.vgs = 0, .vds = vds, .vbs = vbs}, true).von;
+            auto last = capacitances({.vgs = vth - 0.3, .vds = vds, .vbs = vbs});
+            for (double vgt = -0.3 + h; vgt <= 0.3; vgt += h) {
+                const auto next = capacitances({.vgs = vth + vgt, .vds = vds, .vbs = vbs});
+                for (std::size_t i = 0; i < 3; ++i) {
+                    const auto where = txt_format("charge %d at vgt %g vds %g vbs %g", i, vgt, vds, vbs);
+                    ASSERT_NEAR(next[i].byGate, last[i].byGate, 0.01 * oxide) << where;
+                    ASSERT_NEAR(next[i].byDrain, last[i].byDrain, 0.01 * oxide) << where;
+                    ASSERT_NEAR(next[i].byBulk, last[i].byBulk, 0.01 * oxide) << where;
+                }
+                last = next;
+            }
         }
     }
 }

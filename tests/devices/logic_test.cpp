@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include <gmock/gmock.h>
 
@@ -236,6 +237,30 @@ TEST(Logic, SmallCircuitsSettleOnShortChannelCardsWithoutOverlaps) {
     const LogicStyle style{.models = mosfetCards(4, false)};
     for (const LogicDeck& deck : {adderDeck(2, 1, 1, style), adderDeck(4, 15, 1, style), multiplierDeck(4, 9, 6, style),
                                   multiplierDeck(4, 12, 10, style)}) {
+        SCOPED_TRACE(titleOf(deck));
+        const DeckResult result = run(deck);
+        ASSERT_TRUE(ranCleanly(result));
+        EXPECT_EQ(wrongBitsOf(deck, result), "");
+    }
+}
+
+// On KORM2 cards without them a channel must hold charge wherever it conducts, and the channel of a gate that rises
+// must not draw its charge of weak inversion from a drain that nothing else holds: NAND and transmission-gate adders
+// with edges of a nanosecond and of 100 ps, multipliers and a decoder.
+TEST(Logic, SmallCircuitsSettleOnSecondShortChannelCardsWithoutOverlaps) {
+    std::vector<LogicDeck> decks;
+    for (const AdderCell adder : {AdderCell::Nand, AdderCell::Transmission}) {
+        for (const double rise : {1e-9, 1e-10}) {
+            const LogicStyle style{.models = mosfetCards(5, false), .rise = rise, .adder = adder};
+            decks.push_back(adderDeck(8, 0xb5, 0x6e, style));
+            decks.push_back(adderDeck(8, 0x3c, 0xa7, style));
+        }
+        const LogicStyle style{.models = mosfetCards(5, false), .adder = adder};
+        decks.push_back(multiplierDeck(4, 9, 6, style));
+        decks.push_back(multiplierDeck(4, 12, 10, style));
+    }
+    decks.push_back(decoderDeck(2, 2, {.models = mosfetCards(5, false)}));
+    for (const LogicDeck& deck : decks) {
         SCOPED_TRACE(titleOf(deck));
         const DeckResult result = run(deck);
         ASSERT_TRUE(ranCleanly(result));

@@ -20,17 +20,6 @@ Number depletionCharge(double cwl, double k1, const Number& vgbf) {
     return 0.5 * cwl * k1 * (TAYsqrt(k1 * k1 + 4 * vgbf) - k1);
 }
 
-// log(1 + exp(-|x|)), what log(1 + exp(x)) adds to max(x, 0), with its derivatives.
-template <class Number>
-Number softPlusExcess(const Number& x) {
-    const double at = valueOf(x);
-    const double e = std::exp(-std::abs(at));
-    const double tail = e / (1 + e);
-    const double bend = tail * (1 - tail);
-    const double sign = at >= 0 ? -1 : 1;
-    return TAYchain(x, {std::log1p(e), sign * tail, bend, sign * bend * (1 - 2 * tail)});
-}
-
 }  // namespace
 
 ErrorCode updateModel(Korm1Model&) {

@@ -184,6 +184,7 @@ struct Bias {
     Number ps;            // the surface potential, continued smoothly into forward bias, V
     Number vth;           // the threshold, V
     Number vgt;           // the overdrive, V
+    Number vgtUnlowered;  // the overdrive over the threshold before the drain lowers it, V
     Number a;             // the bulk-charge factor
     Number u1;            // the lateral-field coefficient, 1/V
     Number nAtZeroDrain;  // the subthreshold slope without its part from the drain
@@ -203,6 +204,7 @@ struct Bias {
         ps = kept.ps;
         vth = kept.vthAtZeroDrain - (s.eta0 + s.etab * vbs) * vds;
         vgt = vgs - vth;
+        vgtUnlowered = vgs - kept.vthAtZeroDrain;
         a = kept.a;
         nAtZeroDrain = kept.nAtZeroDrain;
         u1 = s.u10 + s.u1b * vbs;
@@ -268,46 +270,132 @@ void addCurrent(KormChannel<Number>& channel, const Korm2Model& model, const Kor
     if (!(channel.ids.d1_r >= 1e-20)) channel.ids.d1_r = 1e-20;
 }
 
-// The charges of a channel whose inversion charge falls linearly from the source to where vds meets vsat. The
-// drain takes 40 % of it.
-void addCharges(KormChannel<Number>& channel, const Korm2Size& s, const Bias& v,
+// The slope of the subthreshold current, m = n vt with the drain's part of n left out; none where the card gives no
+// subthreshold current.
+std::optional<Number> subthresholdSlope(const Korm2Model& model, const Korm2Size& s, const Bias& v) {
+    const Number m = v.nAtZeroDrain * model.vtherm;
+    if (s.n0 == 0 || !(m > 0)) return std::nullopt;
+    return m;
+}
+
+constexpr double chargeReach = 40;  // in subthreshold slopes from the threshold
+
+// The overdrive that the inversion charge sees where the threshold's is vgt: the smooth m log(1 + exp(vgt / m)) of
+// the subthreshold slope m, which is max(vgt, 0) to within e^-40 once vgt is 40 m or more from the threshold and
+// falls as exp(vgt / m) below it, as the current does; max(vgt, 0) itself without a subthreshold current.
+Number chargedOverdrive(const Number& vgt, const std::optional<Number>& slope) {
+    const Number sharp = vgt > 0 ? vgt : Number(0);
+    if (!slope) return sharp;
+    const Number x = vgt / *slope;
+    if (!(x > -chargeReach && x < chargeReach)) return sharp;
+    return sharp + *slope * softPlusExcess(x);
+}
+
+// The part of that charge that drifts, the slope of `chargedOverdrive`: 1 / (1 + exp(-vgt / m)), which is a half at
+// the threshold and all of it in strong inversion; the rest diffuses.
+Number driftingPart(const Number& vgt, const std::optional<Number>& slope) {
+    if (!slope) return 1;
+    const Number x = vgt / *slope;
+    if (!(x < chargeReach)) return 1;
+    if (!(x > -chargeReach)) return 0;
+    return 1 / (1 + TAYexp(-x));
+}
+
+// The gate's and the drain's parts of an inversion charge that falls linearly along the channel, from the overdrive
+// `source` at the source to `drain` at the drain. Of the part that drifts the drain takes 40 % once its end holds
+// none; the part that diffuses the two ends supply as they hold it, so that in saturation the source supplies all of
+// it.
+struct InversionCharge {
+    Number gate, drain;
+};
+
+InversionCharge inversionCharge(const Korm2Size& s, const Number& source, const Number& drain, const Number& drifting) {
+    const double third = s.thirdCoxWL;
+    const Number t0 = source / (source + drain);
+    const Number t1 = drain / (source + drain);
+    const Number gate = 2 * third * (source + drain - drain * t0);
+    const Number drift = -third * (0.2 * drain + 0.8 * source + t1 * drain + 0.2 * t0 * t1 * (drain - source));
+    return {gate, drifting * drift - (1 - drifting) * t1 * gate};
+}
+
+// The bulk holds the depletion charge: that of the flat band, cox W L Ag, up to Ag = 0, then a curve that flattens to
+// qk at the threshold, where its capacitance to the gate has fallen to zero. The channel holds the inversion charge,
+// whose overdrive falls from vgt at the source by vgt / vsat for each volt of vds, to vgt - vds vgt / vsat at the
+// drain; from vds = vsat on the drain's end holds none.
+//
+// With the overdrives of a sharp threshold the channel's capacitances would step from zero to two thirds of cox W L
+// or more where the current is smooth, and below the threshold they would be zero while a subthreshold current flows:
+// a node that only such channels reach would have no capacitance, and one that a channel near its threshold holds
+// would see its tangent point past the threshold from either side, so that Newton cycles between the two. So each end
+// takes the smooth overdrive of `chargedOverdrive`, and the charge grows from that of weak inversion below the
+// threshold to that of strong inversion above it. In weak inversion the drain's end then holds exp(-vds a / (n vt))
+// of what the source's holds, as in a channel of diffusion: the two ends share the charge half and half at vds = 0
+// and change roles smoothly over a few thermal voltages, not over a saturation voltage that all but vanishes there.
+// And the charge of diffusion the drain supplies only while its end holds some: with 40 % of it from the drain in
+// saturation, a gate that rises would draw from a drain that nothing else holds several times the channel's own
+// current, and drive that node far beyond the supplies.
+//
+// The drain's part leaves out the drain's lowering of the threshold: in saturation it would make the drain's charge
+// grow with vds, a negative capacitance on the drain, and a node between a channel that is turning on and one that is
+// off would have a negative capacitance in all. The source holds the rest, so the charges still sum to zero.
+void addCharges(KormChannel<Number>& channel, const Korm2Model& model, const Korm2Size& s, const Bias& v,
                 const std::optional<Number>& overdriveVsat) {
     const Number vbe = v.vbs < 0 ? v.vbs : s.phi - v.ps;
     const Number ag = v.vgs - vbe - s.vfb;
-    const double third = s.thirdCoxWL;
-    const double twoThirds = 2 * third;
     const Number& vgt = v.vgt;
+    Number depletion = s.thirdCoxWL * (ag - vgt);
     if (ag <= 0) {
-        channel.qg = s.coxWL * ag;
-        channel.qb = -channel.qg;
-        return;
-    }
-    if (vgt <= 0) {
+        depletion = s.coxWL * ag;
+    } else if (vgt <= 0) {
         const Number p = ag / (ag - vgt);
-        channel.qg = s.coxWL * ag * (1 - p * (1 - p / 3));
-        channel.qb = -channel.qg;
-        return;
+        depletion = s.coxWL * ag * (1 - p * (1 - p / 3));
     }
+    channel.qg = depletion;
+    channel.qb = -depletion;
 
-    // Above `vghigh` the saturation voltage is that of the current; below, it follows the overdrive.
-    Number vsat = overdriveVsat ? *overdriveVsat : saturationAt(s, vgt, v.a, v.u1, v.vbs).vsat;
-    if (vgt < s.vghigh) {
-        channel.vdsat = vsat.value;
-    } else {
+    const std::optional<Number> slope = subthresholdSlope(model, s, v);
+    const Number source = chargedOverdrive(vgt, slope);
+    const bool lowered = v.vgtUnlowered.value != vgt.value;
+    const Number unlowered = lowered ? chargedOverdrive(v.vgtUnlowered, slope) : source;
+    const Number& widest = source > unlowered ? source : unlowered;
+    if (!(widest > 0)) return;
+
+    // From `vghigh` on, where the overdrive is the current's gate drive, the saturation voltage is the current's.
+    Number vsat =
+        overdriveVsat && widest.value == vgt.value ? *overdriveVsat : saturationAt(s, widest, v.a, v.u1, v.vbs).vsat;
+    if (vgt >= s.vghigh) {
         holdAbove(vsat, 1e-18);
+    } else if (vgt > 0) {
+        channel.vdsat = vsat.value;
     }
-    const Number qk = third * (ag - vgt);
-    channel.qb = -qk;
-    if (v.vds >= vsat) {
-        channel.qg = twoThirds * vgt + qk;
-        channel.qd = -0.4 * twoThirds * vgt;
-        return;
+    const Number fall = widest / vsat * v.vds;
+    if (source > 0) {
+        const InversionCharge inversion =
+            inversionCharge(s, source, chargedOverdrive(vgt - fall, slope), driftingPart(vgt, slope));
+        channel.qg += inversion.gate;
+        channel.qd = inversion.drain;
     }
-    const Number vdt = vgt * (1 - v.vds / vsat);
-    const Number t0 = vgt / (vgt + vdt);
-    const Number t1 = vdt / (vgt + vdt);
-    channel.qg = twoThirds * (vgt + vdt - vdt * t0) + qk;
-    channel.qd = -third * (0.2 * vdt + 0.8 * vgt + t1 * vdt + 0.2 * t0 * t1 * (vdt - vgt));
+    if (lowered && unlowered > 0) {
+        channel.qd = inversionCharge(s, unlowered, chargedOverdrive(v.vgtUnlowered - fall, slope),
+                                     driftingPart(v.vgtUnlowered, slope))
+                         .drain;
+    } else if (lowered) {
+        channel.qd = 0;
+    }
+}
+
+// Beyond the bounds of `Bias` the current and the charges go on along their tangents at the bound. Held at their
+// values there, they would keep slopes that the values never follow, and an iterate beyond a bound would move by the
+// same step in each iteration and never settle; a drain that only a conducting channel holds goes there when the
+// channel's charge draws on it faster than its current can supply.
+void continueBeyondBounds(KormChannel<Number>& channel, const MosBias& forward, const Bias& v) {
+    const double byGate = forward.vgs - v.vgs.value;
+    const double byBulk = forward.vbs - v.vbs.value;
+    const double byDrain = forward.vds - v.vds.value;
+    if (byGate == 0 && byBulk == 0 && byDrain == 0) return;
+    for (Number* q : {&channel.ids, &channel.qg, &channel.qb, &channel.qd}) {
+        q->value += q->d1_p * byGate + q->d1_q * byBulk + q->d1_r * byDrain;
+    }
 }
 
 }  // namespace
@@ -319,7 +407,8 @@ void addCharges(KormChannel<Number>& channel, const Korm2Size& s, const Bias& v,
     KormChannel<Taylor1> channel{.von = v.vth.value};
     std::optional<Number> overdriveVsat;
     addCurrent(channel, model, s, device.weakExp, v, overdriveVsat);
-    if (withCharges) addCharges(channel, s, v, overdriveVsat);
+    if (withCharges) addCharges(channel, model, s, v, overdriveVsat);
+    continueBeyondBounds(channel, forward, v);
     return channel;
 }
 

@@ -112,6 +112,18 @@ struct KormChannel {
     double vdsat = 0;  // V
 };
 
+// log(1 + exp(-|x|)), what log(1 + exp(x)) adds to max(x, 0), with its derivatives. With x the overdrive in
+// subthreshold slopes, it gives the charge of weak inversion, which a channel holds near and below its threshold.
+template <class Number>
+Number softPlusExcess(const Number& x) {
+    const double at = valueOf(x);
+    const double e = std::exp(-std::abs(at));
+    const double tail = e / (1 + e);
+    const double bend = tail * (1 - tail);
+    const double sign = at >= 0 ? -1 : 1;
+    return TAYchain(x, {std::log1p(e), sign * tail, bend, sign * bend * (1 - 2 * tail)});
+}
+
 // Whether a load needs the charges: to integrate them, to keep their capacitances, or to start from them.
 constexpr bool kormNeedsCharges(Mode mode) {
     return has(mode, Mode::Tran | Mode::Ac | Mode::SmallSignal) || startsFromIc(mode);
