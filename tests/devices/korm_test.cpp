@@ -169,6 +169,44 @@ TEST(Korm, HasTheSlopesOfItsValues) {
     for (const MosBias& bias : slopePoints) expectSlopesOfValues(modelOf(device), device, bias);
 }
 
+// KORM2 evaluates no voltage beyond twice its supplies. Past each bound its current and charges go on along their
+// tangents at the bound, so that the slopes that a load stamps there are those that its values follow: held at the
+// bound's values, an iterate beyond it would move by the same step in every iteration.
+TEST(Korm, GoesOnAlongItsTangentsBeyondItsBounds) {
+    TestCircuit circuit(heldDeck(b, 3, 5, 0) + ".tran 1n 1n");
+    ASSERT_TRUE(ranCleanly(circuit.run()));
+    const auto& device = instanceOf<Korm2Instance>(circuit, korm2Type);
+    const auto& model = modelOf(device);
+    const auto values = [&](const MosBias& bias) {
+        const KormChannel<Taylor1> channel = channelAt(model, device, bias, true);
+        return std::array{channel.ids, channel.qg, channel.qb, channel.qd};
+    };
+    const struct {
+        MosBias bound;
+        MosBias past;  // a volt beyond it
+        double Slopes::*by;
+    } bounds[] = {
+        {{.vgs = 3, .vds = 2 * model.vdd, .vbs = -1},
+         {.vgs = 3, .vds = 2 * model.vdd + 1, .vbs = -1},
+         &Slopes::byDrain},
+        {{.vgs = 2 * model.vgg, .vds = 2, .vbs = -1}, {.vgs = 2 * model.vgg + 1, .vds = 2, .vbs = -1}, &Slopes::byGate},
+        {{.vgs = 3, .vds = 2, .vbs = 2 * model.vbb}, {.vgs = 3, .vds = 2, .vbs = 2 * model.vbb - 1}, &Slopes::byBulk},
+    };
+    for (const auto& [bound, past, by] : bounds) {
+        const auto atBound = values(bound);
+        const auto beyond = values(past);
+        const double step = (past.vgs - bound.vgs) + (past.vds - bound.vds) + (past.vbs - bound.vbs);
+        for (std::size_t i = 0; i < 4; ++i) {
+            const double slope = slopesOf(atBound[i]).*by;
+            const auto where = txt_format("quantity %d past vgs %g vds %g vbs %g", i, past.vgs, past.vds, past.vbs);
+            EXPECT_NEAR(beyond[i].value, atBound[i].value + slope * step, 1e-9 * std::abs(slope) + 1e-30) << where;
+            if (i == 0) {
+                EXPECT_GT(std::abs(slope), 0) << where;
+            }
+        }
+    }
+}
+
 // The charges of the gate, bulk, drain and source of a device at a bias, whichever end acts as its source.
 template <class Model, class Instance>
 std::array<double, 4> terminalCharges(const Model& model, const Instance& device, const MosBias& bias) {
