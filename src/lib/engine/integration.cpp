@@ -62,8 +62,12 @@ double dividedDifference(const SimCircuit& ckt, int q) {
     return difference[0];
 }
 
-// A formula of order k misses the current by about e h^k |d|, with e its error constant and d the divided difference.
-// The step is the h at which that reaches trtol times the tolerance of the current.
+// Applied to exact charges, a formula of order k misses the charge over a step h by e h^(k+1) q^(k+1), with e its error
+// constant (1/2 at order 1, 1/12 for the trapezoid, 2/9 for Gear's second order), and so misses the current by
+// e h^k q^(k+1) / b, with b the weight of the new point's current in the formula (1, 1/2 and 2/3). The divided
+// difference d over the new point and the k + 1 before it is about q^(k+1) / (k+1)!. The step is the h at which
+// e h^k |d| reaches trtol times the tolerance of the current, where the current's own error is (k+1)!/b times as much:
+// 2 at order 1, 12 for the trapezoid and 9 for Gear's second order.
 template <int Order>
 void limitStep(int q, const SimCircuit& ckt, double& step) {
     const double* now = &ckt.states[0][q];

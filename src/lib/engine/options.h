@@ -31,7 +31,7 @@ struct SimOptions {
     IntegrationMethod method = IntegrationMethod::Trapezoidal;
     int maxOrder = 2;
     double chgtol = 1e-14;  // C
-    double trtol = 7;       // by how much the truncation error is taken to be overestimated
+    double trtol = 7;       // how many times its tolerance the estimate of the truncation error may reach
     double minbreak = 0;    // s; 0 leaves the distance between breakpoints to the run
 
     // Devices.
