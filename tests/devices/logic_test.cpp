@@ -141,6 +141,29 @@ TEST(Logic, NodesHeldOnlyByGateCapacitancesFollowTheirGates) {
     }
 }
 
+// On cards without overlaps a stack node or a gate output can be held only by a Meyer capacitance that reaches zero
+// where the node's solution lies: at the edge of depletion (the NAND stacks of the decoder and of the adders) or at
+// the edge of saturation (a latch's inverter that drives only an open transmission gate). Fast edges put the solution
+// on that edge at every step.
+TEST(Logic, NodesHeldByAGateCapacitanceAtItsEdgeSettleOnCardsWithoutOverlaps) {
+    for (const int level : levels) {
+        const LogicStyle fast{.models = mosfetCards(level, false), .rise = 10e-12};
+        LogicStyle nand = fast;
+        nand.adder = AdderCell::Nand;
+        LogicStyle slower = fast;
+        slower.rise = 100e-12;
+        LogicStyle latched = fast;
+        latched.start = Start::OperatingPoint;
+        for (const LogicDeck& deck : {decoderDeck(3, 5, fast), adderDeck(8, 255, 1, nand), adderDeck(8, 255, 1, slower),
+                                      shiftRegisterDeck(8, 0xb2, 0xd, 4, latched)}) {
+            SCOPED_TRACE(txt_format("level %d: %s", level, titleOf(deck).c_str()));
+            const DeckResult result = run(deck);
+            ASSERT_TRUE(ranCleanly(result));
+            EXPECT_EQ(wrongBitsOf(deck, result), "");
+        }
+    }
+}
+
 // At default options the edges must stay within half a gate delay of the tight run's, on a chain of inverters and on a
 // small multiplier. The multiplier's NOR gates whose outputs sit at 0 hold n-channel devices at vds = 0, whose
 // iterates take either sign and so turn the gate charge's split between source and drain; the run must still finish.

@@ -27,7 +27,9 @@ struct MosBias {
     double vbd() const { return vbs - vds; }
 
     // The channel is symmetric: whichever end is lower acts as the source.
-    MosBias forward() const { return vds >= 0 ? *this : MosBias{.vgs = vgd(), .vds = -vds, .vbs = vbd()}; }
+    MosBias forward() const { return vds >= 0 ? *this : reversed(); }
+    // The same bias seen from the drain.
+    MosBias reversed() const { return {.vgs = vgd(), .vds = -vds, .vbs = vbd()}; }
 };
 
 // The diode from the bulk to one end of the channel.

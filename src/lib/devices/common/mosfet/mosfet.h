@@ -129,6 +129,11 @@ struct MosInstance : MosDevice {
     int chargeMode = 1;
     bool chargeModeTurned = false;
 
+    // What the iterates of this time point have done at the edges where a gate capacitance reaches zero: the edges
+    // where one has been stopped, and whether the channel has gone back from the linear region into saturation.
+    unsigned edgeStops = 0;
+    bool reenteredSaturation = false;
+
     // `beta` for a transconductance parameter that was measured at `tnom`.
     double gainFactor(double transconductance) const { return transconductance * mobilityScale * w / leff; }
 };

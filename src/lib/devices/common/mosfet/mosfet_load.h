@@ -86,6 +86,76 @@ inline int chargeMode(MosInstance& mos, Mode mode) {
     return mos.chargeMode;
 }
 
+// Meyer's capacitances reach zero with a flat side: cgs at the edge of depletion, vgst = -phi/2, and cgd at the edge
+// of saturation, vds = vdsat. A node that only such a capacitance holds, as a stack node or a gate output is on cards
+// without overlaps, can have its solution on that edge: its current there is
+//     g(x) = ag0 (v - v1) c(x) + i(x),
+// with c = 0 on the flat side and i a leakage or a saturated channel current. From the flat side the tangent sees no
+// capacitance, so the next iterate lands far beyond the edge; from there the tangent's root lies back on the flat
+// side, and Newton cycles between the two at every step, however short. So an iterate that leaves the flat side stops
+// where Newton heads for the root without crossing the edge again:
+//   - Into inversion, g is convex in the gate voltage over weak inversion (c rises linearly from the edge and v - v1
+//     with it), and Newton on a convex, rising g comes down on the root from above without passing it. An iterate that
+//     leaves depletion past the middle of weak inversion, vgst = -phi/4, is evaluated there, with the drain and the
+//     body where they were: the end that the gate rises against is the end that the new iterate makes the source.
+//   - Into the linear region, c = (cox/3) (1 - vdsat^2 / (vdsat + w)^2) grows with the distance w = vdsat - vds,
+//     and g'' = 2 c' + (v - v1) c'' is (4 - 6 (v - v1) / vdsat) (cox/3) / vdsat at the edge: g is concave in w once
+//     the gate-drain voltage has moved by more than 2/3 vdsat over the step, as it has for a node that the channel
+//     swings. Newton on a concave, rising g goes up to the root from below without passing it, so the iterate is
+//     evaluated just inside the edge. A channel that crosses this edge at all normally goes on into the linear
+//     region; only one that has come back into saturation within the point is stopped.
+// Either stop is made once a point, so that an iterate that has to cross the edge can still do so, and only where no
+// overlap holds the gate and the capacitance was zero at the last point too.
+inline bool stopAtChargeEdge(MosInstance& mos, int type, MosBias& bias, SimCircuit& ckt) {
+    if (!has(ckt.mode, Mode::Tran) || has(ckt.mode, Mode::InitTran | Mode::Predict)) {
+        mos.edgeStops = 0;
+        mos.reenteredSaturation = false;
+        return false;
+    }
+    if (mos.coxt == 0) return false;
+    constexpr unsigned atDepletion = 1;
+    constexpr unsigned atSaturation = 2;
+    constexpr double insideLinear = 1e-6;  // of vdsat
+
+    const double* now = ckt.state0(mos);
+    const double* last = ckt.state1(mos);
+    const auto uncharged = [&](MosInstance::Slot half, double overlap) {
+        return now[half] + last[half] + overlap == 0;
+    };
+    const MosBias old = storedBias(now);
+    const double von = type * mos.von;
+    const double vdsat = type * mos.vdsat;
+
+    // Into inversion, in the direction of the new iterate.
+    const auto frameOfNew = [reversed = bias.vds < 0](const MosBias& b) { return reversed ? b.reversed() : b; };
+    const double middle = von - mos.tPhi / 4;
+    if (!(mos.edgeStops & atDepletion) && uncharged(Capgs, mos.covs) && uncharged(Capgd, mos.covd) &&
+        frameOfNew(old).vgs <= von - mos.tPhi / 2 && frameOfNew(bias).vgs > middle) {
+        MosBias stop = frameOfNew(old);
+        stop.vgs = middle;
+        bias = frameOfNew(stop);
+        mos.edgeStops |= atDepletion;
+        return true;
+    }
+
+    // Into the linear region, in the direction of the old iterate.
+    const bool reversed = old.vds < 0;
+    const auto frameOfOld = [reversed](const MosBias& b) { return reversed ? b.reversed() : b; };
+    const MosBias from = frameOfOld(old);
+    MosBias to = frameOfOld(bias);
+    if (from.vgs > von && from.vds < vdsat && to.vgs > von && to.vds >= vdsat) mos.reenteredSaturation = true;
+    const bool drainUncharged = reversed ? uncharged(Capgs, mos.covs) : uncharged(Capgd, mos.covd);
+    const double edge = vdsat * (1 - insideLinear);
+    if (!(mos.edgeStops & atSaturation) && mos.reenteredSaturation && drainUncharged && from.vgs > von &&
+        from.vds >= vdsat && to.vgs > von && to.vds < edge) {
+        to.vds = edge;
+        bias = frameOfOld(to);
+        mos.edgeStops |= atSaturation;
+        return true;
+    }
+    return false;
+}
+
 inline void addGateCharges(MosTangent& tangent, MosInstance& mos, const MosBias& bias, const Channel<Taylor1>& channel,
                            SimCircuit& ckt) {
     if (mos.coxt == 0 && mos.covs == 0 && mos.covd == 0 && mos.covb == 0) return;
@@ -124,7 +194,8 @@ template <class Instance>
     using namespace mosfet;
     const bool storesCharge = has(ckt.mode, Mode::Tran | Mode::TranOp | Mode::SmallSignal);
     for (auto [model, mos] : instancesOf<Instance>(models)) {
-        const auto [bias, limited] = chooseBias(mos, model.type, mos.tVto, ckt);
+        auto [bias, limited] = chooseBias(mos, model.type, mos.tVto, ckt);
+        if (stopAtChargeEdge(mos, model.type, bias, ckt)) limited = true;
         if (limited) ckt.markUnconverged(mos);
         storeBias(ckt.state0(mos), bias);
 
