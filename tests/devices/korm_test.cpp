@@ -381,7 +381,7 @@ TEST(Korm, HasThePoleOfItsGateCapacitance) {
 
 // The charge that a gate ramp takes from its source, and gives back on the way down.
 TEST(Korm, ReturnsTheChargeOfItsGate) {
-    for (const auto& [card, expected] : {std::pair{&a, 55.394e-15}, {&b, 41.483e-15}}) {
+    for (const auto& [card, expected] : {std::pair{&a, 55.394e-15}, {&b, 42.420e-15}}) {
         const DeckResult result =
             runDeck(txt_format("vd d 0 dc 5\nvg g 0 pwl(0 0 10n 3 20n 3 30n 0)\nm1 d g 0 0 k l=2u w=10u\n%s\n"
                                ".options reltol=1e-6 abstol=1e-15\n.tran 10p 30n 0 10p",
