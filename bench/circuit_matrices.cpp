@@ -47,7 +47,8 @@ std::string untitled(const std::string& deck) {
     return deck.substr(deck.find('\n') + 1);
 }
 
-// A ring of inverters, started from every node at 0 V: the operating point of a long ring does not converge yet.
+// A ring of inverters, started from every node at 0 V: from its operating point, where every node sits at the
+// inverters' switching voltage, a ring starts to oscillate only on round-off.
 std::string ringDeck(int inverters) {
     std::string deck = untitled(test::ringOscillatorDeck(inverters, {.models = test::mosfetCards(1)}).text);
     const std::size_t tran = deck.find(".tran");

@@ -218,12 +218,14 @@ BENCHMARK_CAPTURE(mosfetLoad, level4, 4, 2.5)->UseManualTime()->Iterations(1);
 BENCHMARK_CAPTURE(mosfetLoad, level5, 5, 2.5)->UseManualTime()->Iterations(1);
 
 // The short-channel models on the cards of the tests, at about 20,000 transistors.
-BENCHMARK_CAPTURE(logic, multiplier_korm1_25bits, test::multiplierDeck(25, 28036591, 30000001, logicStyle(4)))
+BENCHMARK_CAPTURE(logic, multiplier_korm1_26bits, test::multiplierDeck(26, 56073183, 60000001, logicStyle(4)))
     ->UseManualTime()
     ->Iterations(1);
 BENCHMARK_CAPTURE(logic, multiplier_korm2_26bits, test::multiplierDeck(26, 50000017, 67108863, logicStyle(5)))
     ->UseManualTime()
     ->Iterations(1);
+BENCHMARK_CAPTURE(logic, adder_korm1_714bits, drawnAdder(714, 1, 2, logicStyle(4)))->UseManualTime()->Iterations(1);
+BENCHMARK_CAPTURE(logic, adder_korm2_714bits, drawnAdder(714, 1, 2, logicStyle(5)))->UseManualTime()->Iterations(1);
 
 }  // namespace
 }  // namespace zarel::bench

@@ -135,8 +135,10 @@ void expectSlopesOfValues(const Model& model, const Instance& device, const MosB
     }
 }
 
-// In accumulation, depletion, subthreshold, the transition to strong inversion, linear and saturated channels.
+// In accumulation, depletion, subthreshold, the transition to strong inversion, linear and saturated channels, and
+// under a bulk forward-biased so far that the current falls with vbs.
 constexpr MosBias slopePoints[] = {
+    {.vgs = 5, .vds = 4, .vbs = 1},          {.vgs = 3, .vds = 1, .vbs = 4},
     {.vgs = -2.5, .vds = 0.3, .vbs = -0.5},  {.vgs = -0.2, .vds = 1, .vbs = -1},
     {.vgs = 0.2, .vds = 2, .vbs = -0.02},    {.vgs = 0.62, .vds = 0.05, .vbs = 0.3},
     {.vgs = 0.8, .vds = 0.001, .vbs = 0.05}, {.vgs = 1.2, .vds = 0.4, .vbs = 0.5},
@@ -146,12 +148,12 @@ constexpr MosBias slopePoints[] = {
 };
 
 TEST(Korm, HasTheSlopesOfItsValues) {
-    for (const std::string_view xpart : {"xpart=0", "xpart=1"}) {
-        TestCircuit circuit(heldDeck({4, txt_format("%s %s x2u0=-0.004 x2u1=-0.02 x3u1=0.01 x2e=0.003 x3e=0.002 "
-                                                    "x2mz=8 x2ms=6 x3ms=4 nb=0.05 nd=0.03",
-                                                    cardA, xpart)},
-                                     3, 5, 0) +
-                            ".tran 1n 1n");
+    const std::string slopes =
+        " x2u0=-0.004 x2u1=-0.02 x3u1=0.01 x2e=0.003 x3e=0.002 x2mz=8 x2ms=6 x3ms=4 nb=0.05 nd=0.03";
+    for (const std::string& card :
+         {std::string(cardA), txt_format("%s xpart=0%s", cardA, slopes), txt_format("%s xpart=1%s", cardA, slopes)}) {
+        SCOPED_TRACE(card);
+        TestCircuit circuit(heldDeck({4, card}, 3, 5, 0) + ".tran 1n 1n");
         ASSERT_TRUE(ranCleanly(circuit.run()));
         const auto& device = instanceOf<Korm1Instance>(circuit, korm1Type);
         for (const MosBias& bias : slopePoints) expectSlopesOfValues(modelOf(device), device, bias);
@@ -165,6 +167,44 @@ TEST(Korm, HasTheSlopesOfItsValues) {
     ASSERT_TRUE(ranCleanly(circuit.run()));
     const auto& device = instanceOf<Korm2Instance>(circuit, korm2Type);
     for (const MosBias& bias : slopePoints) expectSlopesOfValues(modelOf(device), device, bias);
+}
+
+// KORM2 evaluates no voltage beyond twice its supplies. Past each bound its current and charges go on along their
+// tangents at the bound, so that the slopes that a load stamps there are those that its values follow: held at the
+// bound's values, an iterate beyond it would move by the same step in every iteration.
+TEST(Korm, GoesOnAlongItsTangentsBeyondItsBounds) {
+    TestCircuit circuit(heldDeck(b, 3, 5, 0) + ".tran 1n 1n");
+    ASSERT_TRUE(ranCleanly(circuit.run()));
+    const auto& device = instanceOf<Korm2Instance>(circuit, korm2Type);
+    const auto& model = modelOf(device);
+    const auto values = [&](const MosBias& bias) {
+        const KormChannel<Taylor1> channel = channelAt(model, device, bias, true);
+        return std::array{channel.ids, channel.qg, channel.qb, channel.qd};
+    };
+    const struct {
+        MosBias bound;
+        MosBias past;  // a volt beyond it
+        double Slopes::*by;
+    } bounds[] = {
+        {{.vgs = 3, .vds = 2 * model.vdd, .vbs = -1},
+         {.vgs = 3, .vds = 2 * model.vdd + 1, .vbs = -1},
+         &Slopes::byDrain},
+        {{.vgs = 2 * model.vgg, .vds = 2, .vbs = -1}, {.vgs = 2 * model.vgg + 1, .vds = 2, .vbs = -1}, &Slopes::byGate},
+        {{.vgs = 3, .vds = 2, .vbs = 2 * model.vbb}, {.vgs = 3, .vds = 2, .vbs = 2 * model.vbb - 1}, &Slopes::byBulk},
+    };
+    for (const auto& [bound, past, by] : bounds) {
+        const auto atBound = values(bound);
+        const auto beyond = values(past);
+        const double step = (past.vgs - bound.vgs) + (past.vds - bound.vds) + (past.vbs - bound.vbs);
+        for (std::size_t i = 0; i < 4; ++i) {
+            const double slope = slopesOf(atBound[i]).*by;
+            const auto where = txt_format("quantity %d past vgs %g vds %g vbs %g", i, past.vgs, past.vds, past.vbs);
+            EXPECT_NEAR(beyond[i].value, atBound[i].value + slope * step, 1e-9 * std::abs(slope) + 1e-30) << where;
+            if (i == 0) {
+                EXPECT_GT(std::abs(slope), 0) << where;
+            }
+        }
+    }
 }
 
 // The charges of the gate, bulk, drain and source of a device at a bias, whichever end acts as its source.
