@@ -320,8 +320,9 @@ InversionCharge inversionCharge(const Korm2Size& s, const Number& source, const 
 }
 
 // The gate's charge over the bulk below the threshold, for the gate `ag` above the flat band: cox W L ag in
-// accumulation, then a cubic whose capacitance falls from cox W L to a third of it at the span of a channel at rest,
-// and a third of cox W L beyond; the capacitance is continuous throughout. It is the gate's and the bulk's alone: the
+// accumulation, then a cubic whose capacitance falls from cox W L to a ninth of it at two thirds of the span of a
+// channel at rest and rises to a third of it at the span, and a third of cox W L beyond; the capacitance is continuous
+// throughout. It is the gate's and the bulk's alone: the
 // potentials of the source and the drain do not move it.
 Number depletionCharge(const Korm2Size& s, const Number& ag) {
     if (ag <= 0) return s.coxWL * ag;
