@@ -294,6 +294,27 @@ TEST(Korm, HoldsChargeWhereItConducts) {
     expectChargeWhereItConducts(modelOf(korm2), korm2, korm2.size->coxWL);
 }
 
+// Below its threshold a KORM2 channel's gate and bulk charges are those of the depletion layer, which the source does
+// not hold and so must not move: a node that reaches only such a source would steer the gate's charge while holding
+// none. Well below the threshold, with the source far from the bulk or at it, the source's slope of both is nearly 0,
+// while the gate keeps a capacitance to the bulk.
+TEST(Korm, MovesNoDepletionChargeWithItsSource) {
+    TestCircuit circuit(heldDeck(b, 3, 5, 0) + ".tran 1n 1n");
+    ASSERT_TRUE(ranCleanly(circuit.run()));
+    const auto& device = instanceOf<Korm2Instance>(circuit, korm2Type);
+    const double coxWL = device.size->coxWL;
+    for (const MosBias bias : {MosBias{.vgs = 0.5, .vds = 2, .vbs = -3}, MosBias{.vgs = -0.3, .vds = 0.1, .vbs = 0},
+                               MosBias{.vgs = -0.5, .vds = 4, .vbs = -1}}) {
+        SCOPED_TRACE(txt_format("vgs %g, vds %g, vbs %g", bias.vgs, bias.vds, bias.vbs));
+        const KormChannel<Taylor1> channel = channelAt(modelOf(device), device, bias, true);
+        ASSERT_GT(channel.von - bias.vgs, 0.5);
+        for (const Taylor1& charge : {channel.qg, channel.qb}) {
+            EXPECT_LT(std::abs(charge.d1_p + charge.d1_q + charge.d1_r), 1e-4 * coxWL);
+        }
+        EXPECT_GT(channel.qg.d1_p, coxWL / 10);
+    }
+}
+
 // The slopes of a KORM1 channel by its body bias run on into a forward-biased bulk, where the drain end of a reversed
 // device whose source is tied to its bulk sits: with a kink there its slopes would turn with the sign of vds.
 TEST(Korm, HasSmoothSlopesAcrossAnUnbiasedBulk) {
@@ -421,7 +442,7 @@ TEST(Korm, HasThePoleOfItsGateCapacitance) {
 
 // The charge that a gate ramp takes from its source, and gives back on the way down.
 TEST(Korm, ReturnsTheChargeOfItsGate) {
-    for (const auto& [card, expected] : {std::pair{&a, 55.394e-15}, {&b, 41.483e-15}}) {
+    for (const auto& [card, expected] : {std::pair{&a, 55.394e-15}, {&b, 42.420e-15}}) {
         const DeckResult result =
             runDeck(txt_format("vd d 0 dc 5\nvg g 0 pwl(0 0 10n 3 20n 3 30n 0)\nm1 d g 0 0 k l=2u w=10u\n%s\n"
                                ".options reltol=1e-6 abstol=1e-15\n.tran 10p 30n 0 10p",

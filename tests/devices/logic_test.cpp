@@ -291,6 +291,20 @@ TEST(Logic, SmallCircuitsSettleOnSecondShortChannelCardsWithoutOverlaps) {
     }
 }
 
+// In a NOR gate whose upper p-channel device is in saturation and whose lower one is off, the node between them holds
+// no charge of its own, so the lower device's gate and bulk charges must not follow it: NOR adders and multipliers on
+// KORM2 cards without overlaps, whose stack nodes sit there once their inputs have settled.
+TEST(Logic, NorCircuitsSettleOnSecondShortChannelCardsWithoutOverlaps) {
+    const LogicStyle style{.models = mosfetCards(5, false), .adder = AdderCell::Nor};
+    for (const LogicDeck& deck : {adderDeck(8, 0xb5, 0x6e, style), multiplierDeck(4, 15, 15, style),
+                                  multiplierDeck(4, 9, 6, style), multiplierDeck(4, 12, 10, style)}) {
+        SCOPED_TRACE(titleOf(deck));
+        const DeckResult result = run(deck);
+        ASSERT_TRUE(ranCleanly(result));
+        EXPECT_EQ(wrongBitsOf(deck, result), "");
+    }
+}
+
 // The deck with an operating point in place of its transient.
 LogicDeck atOperatingPoint(LogicDeck deck) {
     const std::size_t tran = deck.text.find(".tran");

@@ -27,12 +27,13 @@ struct Korm2Size {
 
     double gdOverlapCap = 0, gsOverlapCap = 0, gbOverlapCap = 0;  // F
     double sqrtPhi = 0, phiSqrtPhi = 0;
-    double vfbPhi = 0;      // vfb + phi, V
-    double halfK1 = 0;      // k1 / 2, V^1/2
-    double coxWL = 0;       // of the whole gate, F
-    double thirdCoxWL = 0;  // F
-    double betaSlope = 0;   // the slope by vbs of the mobility that tanh(vds) scales
-    double vt0 = 0;         // V
+    double vfbPhi = 0;         // vfb + phi, V
+    double halfK1 = 0;         // k1 / 2, V^1/2
+    double coxWL = 0;          // of the whole gate, F
+    double thirdCoxWL = 0;     // F
+    double depletionSpan = 0;  // the gate above the flat band at the threshold of a channel at rest, V
+    double betaSlope = 0;      // the slope by vbs of the mobility that tanh(vds) scales
+    double vt0 = 0;            // V
 };
 
 struct Korm2Model : KormModel {

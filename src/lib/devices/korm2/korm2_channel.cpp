@@ -67,6 +67,7 @@ Korm2Size makeSize(const Korm2Model& model, const EffectiveSize& size) {
     s.halfK1 = 0.5 * s.k1;
     s.betaSlope = (s.musb - s.mu0b) - (s.mu3b - model.vdd * s.mu4b) * model.vdd;
     s.vt0 = (s.k1 * s.sqrtPhi + s.vfb + s.phi) - s.k2 * s.phi;
+    s.depletionSpan = std::max(s.vt0 - s.vfb, kormLeastPotential);
     return s;
 }
 
@@ -318,10 +319,31 @@ InversionCharge inversionCharge(const Korm2Size& s, const Number& source, const 
     return {gate, drifting * drift - (1 - drifting) * t1 * gate};
 }
 
-// The bulk holds the depletion charge: that of the flat band, cox W L Ag, up to Ag = 0, then a curve that flattens to
-// qk at the threshold, where its capacitance to the gate has fallen to zero. The channel holds the inversion charge,
-// whose overdrive falls from vgt at the source by vgt / vsat for each volt of vds, to vgt - vds vgt / vsat at the
-// drain; from vds = vsat on the drain's end holds none.
+// The gate's charge over the bulk below the threshold, for the gate `ag` above the flat band: cox W L ag in
+// accumulation, then a cubic whose capacitance falls from cox W L to a ninth of it at two thirds of the span of a
+// channel at rest and rises to a third of it at the span, and a third of cox W L beyond; the capacitance is continuous
+// throughout. It is the gate's and the bulk's alone: the
+// potentials of the source and the drain do not move it.
+Number depletionCharge(const Korm2Size& s, const Number& ag) {
+    if (ag <= 0) return s.coxWL * ag;
+    Number charge = s.thirdCoxWL * ag;
+    if (ag < s.depletionSpan) {
+        const Number rest = 1 - ag / s.depletionSpan;
+        charge += 2 * s.thirdCoxWL * ag * rest * rest;
+    }
+    return charge;
+}
+
+// The bulk holds the depletion charge: below the threshold that of `depletionCharge`, and above it that less a third
+// of cox W L times the overdrive, which is a third of cox W L (Ag - vgt) once Ag is past the span of a channel at rest;
+// the smooth overdrive of `chargedOverdrive` joins the two. Below the threshold the source and the drain hold no part
+// of this charge, so they must not move it either: a curve in Ag / (Ag - vgt) that flattens at the threshold would
+// have the source steer the gate's and the bulk's charge by a third of cox W L for each volt, while the source's own
+// charge stays the same. A node between a channel in saturation and one that is off, which holds no other charge,
+// would then govern the charge of a gate without holding any itself; with almost nothing on its own row of the
+// matrix, Newton cycles there by a step that no shorter time step makes smaller. The channel holds the inversion
+// charge, whose overdrive falls from vgt at the source by vgt / vsat for each volt of vds, to vgt - vds vgt / vsat at
+// the drain; from vds = vsat on the drain's end holds none.
 //
 // With the overdrives of a sharp threshold the channel's capacitances would step from zero to two thirds of cox W L
 // or more where the current is smooth, and below the threshold they would be zero while a subthreshold current flows:
@@ -343,18 +365,12 @@ void addCharges(KormChannel<Number>& channel, const Korm2Model& model, const Kor
     const Number vbe = v.vbs < 0 ? v.vbs : s.phi - v.ps;
     const Number ag = v.vgs - vbe - s.vfb;
     const Number& vgt = v.vgt;
-    Number depletion = s.thirdCoxWL * (ag - vgt);
-    if (ag <= 0) {
-        depletion = s.coxWL * ag;
-    } else if (vgt <= 0) {
-        const Number p = ag / (ag - vgt);
-        depletion = s.coxWL * ag * (1 - p * (1 - p / 3));
-    }
+    const std::optional<Number> slope = subthresholdSlope(model, s, v);
+    const Number source = chargedOverdrive(vgt, slope);
+    const Number depletion = depletionCharge(s, ag) - s.thirdCoxWL * source;
     channel.qg = depletion;
     channel.qb = -depletion;
 
-    const std::optional<Number> slope = subthresholdSlope(model, s, v);
-    const Number source = chargedOverdrive(vgt, slope);
     const bool lowered = v.vgtUnlowered.value != vgt.value;
     const Number unlowered = lowered ? chargedOverdrive(v.vgtUnlowered, slope) : source;
     const Number& widest = source > unlowered ? source : unlowered;
