@@ -80,6 +80,33 @@ TEST(Transient, InitialConditionHoldsOnlyAtTheStartOfEveryRun) {
     }
 }
 
+// Initial conditions that put a junction volts forward of the capacitor it discharges: with C dv/dt = -Is exp(v / vt),
+// v = v0 - vt ln(1 + Is exp(v0 / vt) t / (C vt)), which for v0 = 5 V is vt ln(C vt / (Is t)) within a femtosecond. A
+// junction that started there would need a Newton iteration for every thermal voltage of the way down.
+TEST(Transient, AJunctionThatInitialConditionsPutFarForwardStillDischargesItsCapacitor) {
+    const struct {
+        std::string_view device;
+        double saturation;  // A, of the junctions between b and the ground together
+    } cases[] = {
+        {"d1 b 0 m\n.model m d", 1e-14},
+        {"q1 0 b 0 m\n.model m npn is=1e-15 bf=100 br=1e30", 1e-17},
+        {"j1 0 b 0 m\n.model m njf", 2e-14},
+        {"z1 0 b 0 m\n.model m nmf", 2e-14},
+        {"m1 0 0 0 b m\n.model m nmos level=1", 2e-14},
+        {"m1 0 0 0 b m ad=1p as=1p\n.model m nmos level=4 js=1e-2", 2e-14},
+        {"m1 0 0 0 b m ad=1p as=1p\n.model m nmos level=5 js=1e-2", 2e-14},
+    };
+    for (const auto& [device, saturation] : cases) {
+        const DeckResult result = runDeck(
+            txt_format("cb b 0 1n\n%s\n.ic v(b)=5\n.options reltol=1e-6 gmin=0\n.tran 10n 10u 0 10n uic", device));
+        ASSERT_TRUE(ranCleanly(result)) << device;
+        const double end = result.real("time").back();
+        EXPECT_TRUE(isNear(result, result.value("v(b)"),
+                           ENGvtNominal * std::log(1e-9 * ENGvtNominal / (saturation * end)), {1e-4}))
+            << device;
+    }
+}
+
 TEST(Transient, LandsOnEveryCornerOfANarrowSpike) {
     for (int corner = 310; corner < 400; corner += 5) {
         const DeckResult result = runDeck(txt_format("v1 1 0 pwl(0 0 300u 0 %du 0 %du 1 %du 0)\nr1 1 0 1\n.tran 1u 1m",

@@ -17,6 +17,14 @@ LimitedVoltage DEVclampJunction(double vnew, double vold, double vt, double vcri
     return {vt * std::log(vnew / vt), true};
 }
 
+// Initial conditions are node values that nothing has solved, and those that the user leaves out are 0 V, so they can
+// put a junction volts forward: a current beyond what any circuit could carry, which Newton, limited or not, could only
+// come down from a thermal voltage an iteration, and charges to match. Below vcrit the junction's own currents are
+// moderate and the limiting takes over from there.
+double DEVstartJunction(double v, double vcrit) {
+    return std::min(v, vcrit);
+}
+
 double DEVclampGate(double vnew, double vold, double vto) {
     const double wideStep = std::abs(2 * (vold - vto)) + 2;
     const double narrowStep = wideStep / 2 + 2;

@@ -12,6 +12,10 @@ struct LimitedVoltage {
 // Above vcrit a junction's voltage follows only the logarithm of a step. vt includes the emission coefficient.
 LimitedVoltage DEVclampJunction(double vnew, double vold, double vt, double vcrit);
 
+// Where a junction starts a transient from initial conditions: no further forward than vcrit, where an operating point
+// starts its search.
+double DEVstartJunction(double v, double vcrit);
+
 // A gate voltage approaches and leaves the threshold vto in stages.
 double DEVclampGate(double vnew, double vold, double vto);
 

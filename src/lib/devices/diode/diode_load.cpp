@@ -51,7 +51,7 @@ LimitedVoltage limitStep(const DiodeModel& model, const DiodeInstance& diode, do
 
 // Where an operating point begins its search. Without a saturation current, vcrit is infinite.
 double startVoltage(const DiodeInstance& diode, Mode mode) {
-    if (startsFromIc(mode)) return diode.ic;
+    if (startsFromIc(mode)) return DEVstartJunction(diode.ic, diode.vcrit);
     return diode.off || !std::isfinite(diode.vcrit) ? 0 : diode.vcrit;
 }
 

@@ -99,7 +99,8 @@ inline std::optional<JunctionVoltages> presetVoltages(const Transistor& transist
     if (isHeldOff(transistor, ckt.mode)) return JunctionVoltages{};
     if (!has(ckt.mode, Mode::InitJunctions)) return std::nullopt;
     if (!startsFromIc(ckt.mode)) return transistor.off ? JunctionVoltages{} : start;
-    return JunctionVoltages{polarity * transistor.icInput, polarity * (transistor.icInput - transistor.icOutput)};
+    return JunctionVoltages{DEVstartJunction(polarity * transistor.icInput, transistor.vcrit),
+                            DEVstartJunction(polarity * (transistor.icInput - transistor.icOutput), transistor.vcrit)};
 }
 
 // The voltages that any other load heads for: a prediction or the last iterate.

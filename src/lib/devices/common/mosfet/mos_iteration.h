@@ -38,12 +38,17 @@ inline bool isHeldOff(const MosDevice& device, Mode mode) {
 }
 
 // Where an operating point begins its search: at the initial voltages or, without any, at the threshold vto (with the
-// sign that it has on the card) and with the junctions reversed.
+// sign that it has on the card) and with the junctions reversed. A transient from initial conditions starts there too,
+// but with neither junction beyond its vcrit.
 inline MosBias startBias(const MosDevice& device, int type, double vto, Mode mode) {
     if (device.off) return {};
     const bool hasInitial = device.icvds != 0 || device.icvgs != 0 || device.icvbs != 0;
     if (!hasInitial && !startsFromIc(mode)) return {.vgs = type * vto, .vds = 0, .vbs = -1};
-    return {.vgs = type * device.icvgs, .vds = type * device.icvds, .vbs = type * device.icvbs};
+    const MosBias initial{.vgs = type * device.icvgs, .vds = type * device.icvds, .vbs = type * device.icvbs};
+    if (!startsFromIc(mode)) return initial;
+    const double vbs = DEVstartJunction(initial.vbs, device.sourceJunction.vcrit);
+    const double vbd = DEVstartJunction(initial.vbd(), device.drainJunction.vcrit);
+    return {.vgs = initial.vgs, .vds = vbs - vbd, .vbs = vbs};
 }
 
 struct LimitedBias {
