@@ -128,8 +128,7 @@ void addWeakInversion(KormChannel<Number>& channel, const Korm1Model& model, con
     if (s.n0 >= noSubthreshold) return;
     const Number m = raisedTo(s.n0 + s.nb * v.vbs, 0.5) * vt;
     const Number x = vov0 / m;
-    constexpr double reach = 40;  // in subthreshold slopes from the threshold
-    if (!(x > -reach && x < reach)) return;
+    if (!(x > -weakChargeReach && x < weakChargeReach)) return;
     const double cwl = model.leff(device.l) * model.cox * model.weff(device.w) * 1e4;
     const Number charge = (2.0 / 3) * cwl * m * softPlusExcess(x);
     const double saturated = model.zeroChargeToDrain() ? 0 : 0.4;

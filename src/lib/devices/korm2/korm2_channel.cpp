@@ -279,8 +279,6 @@ std::optional<Number> subthresholdSlope(const Korm2Model& model, const Korm2Size
     return m;
 }
 
-constexpr double chargeReach = 40;  // in subthreshold slopes from the threshold
-
 // The overdrive that the inversion charge sees where the threshold's is vgt: the smooth m log(1 + exp(vgt / m)) of
 // the subthreshold slope m, which is max(vgt, 0) to within e^-40 once vgt is 40 m or more from the threshold and
 // falls as exp(vgt / m) below it, as the current does; max(vgt, 0) itself without a subthreshold current.
@@ -288,7 +286,7 @@ Number chargedOverdrive(const Number& vgt, const std::optional<Number>& slope) {
     const Number sharp = vgt > 0 ? vgt : Number(0);
     if (!slope) return sharp;
     const Number x = vgt / *slope;
-    if (!(x > -chargeReach && x < chargeReach)) return sharp;
+    if (!(x > -weakChargeReach && x < weakChargeReach)) return sharp;
     return sharp + *slope * softPlusExcess(x);
 }
 
@@ -297,8 +295,8 @@ Number chargedOverdrive(const Number& vgt, const std::optional<Number>& slope) {
 Number driftingPart(const Number& vgt, const std::optional<Number>& slope) {
     if (!slope) return 1;
     const Number x = vgt / *slope;
-    if (!(x < chargeReach)) return 1;
-    if (!(x > -chargeReach)) return 0;
+    if (!(x < weakChargeReach)) return 1;
+    if (!(x > -weakChargeReach)) return 0;
     return 1 / (1 + TAYexp(-x));
 }
 

@@ -114,6 +114,9 @@ struct KormChannel {
 
 // log(1 + exp(-|x|)), what log(1 + exp(x)) adds to max(x, 0), with its derivatives. With x the overdrive in
 // subthreshold slopes, it gives the charge of weak inversion, which a channel holds near and below its threshold.
+// Beyond `weakChargeReach` slopes from the threshold that charge is below e^-40 of the rest, and left out.
+constexpr double weakChargeReach = 40;
+
 template <class Number>
 Number softPlusExcess(const Number& x) {
     const double at = valueOf(x);

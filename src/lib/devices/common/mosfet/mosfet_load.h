@@ -86,6 +86,16 @@ inline int chargeMode(MosInstance& mos, Mode mode) {
     return mos.chargeMode;
 }
 
+// Whether a load is a transient's iterate after the first of its time point, which starts from a prediction.
+constexpr bool iteratesWithinPoint(Mode mode) {
+    return has(mode, Mode::Tran) && !has(mode, Mode::InitTran | Mode::Predict);
+}
+
+// The bias seen from the drain when `reversed`.
+inline MosBias framed(const MosBias& bias, bool reversed) {
+    return reversed ? bias.reversed() : bias;
+}
+
 // Meyer's capacitances reach zero with a flat side: cgs at the edge of depletion, vgst = -phi/2, and cgd at the edge
 // of saturation, vds = vdsat. A node that only such a capacitance holds, as a stack node or a gate output is on cards
 // without overlaps, can have its solution on that edge: its current there is
@@ -107,7 +117,7 @@ inline int chargeMode(MosInstance& mos, Mode mode) {
 // Either stop is made once a point, so that an iterate that has to cross the edge can still do so, and only where no
 // overlap holds the gate and the capacitance was zero at the last point too.
 inline bool stopAtChargeEdge(MosInstance& mos, int type, MosBias& bias, SimCircuit& ckt) {
-    if (!has(ckt.mode, Mode::Tran) || has(ckt.mode, Mode::InitTran | Mode::Predict)) {
+    if (!iteratesWithinPoint(ckt.mode)) {
         mos.edgeStops = 0;
         mos.reenteredSaturation = false;
         return false;
@@ -127,7 +137,8 @@ inline bool stopAtChargeEdge(MosInstance& mos, int type, MosBias& bias, SimCircu
     const double vdsat = type * mos.vdsat;
 
     // Into inversion, in the direction of the new iterate.
-    const auto frameOfNew = [reversed = bias.vds < 0](const MosBias& b) { return reversed ? b.reversed() : b; };
+    const bool newReversed = bias.vds < 0;
+    const auto frameOfNew = [newReversed](const MosBias& b) { return framed(b, newReversed); };
     const double middle = von - mos.tPhi / 4;
     if (!(mos.edgeStops & atDepletion) && uncharged(Capgs, mos.covs) && uncharged(Capgd, mos.covd) &&
         frameOfNew(old).vgs <= von - mos.tPhi / 2 && frameOfNew(bias).vgs > middle) {
@@ -140,7 +151,7 @@ inline bool stopAtChargeEdge(MosInstance& mos, int type, MosBias& bias, SimCircu
 
     // Into the linear region, in the direction of the old iterate.
     const bool reversed = old.vds < 0;
-    const auto frameOfOld = [reversed](const MosBias& b) { return reversed ? b.reversed() : b; };
+    const auto frameOfOld = [reversed](const MosBias& b) { return framed(b, reversed); };
     const MosBias from = frameOfOld(old);
     MosBias to = frameOfOld(bias);
     if (from.vgs > von && from.vds < vdsat && to.vgs > von && to.vds >= vdsat) mos.reenteredSaturation = true;
@@ -168,7 +179,7 @@ inline void addGateCharges(MosTangent& tangent, MosInstance& mos, const MosBias&
     // voltages, so its current's tangent has the slope ag0 (v - v1) dc too. Without it, a node that only such a
     // capacitance holds, as one inside a stack is when the cards give no overlaps, has a tangent of no capacitance as
     // soon as c reaches 0 at the edge of depletion, and Newton jumps between that side and the other.
-    const bool followsIterate = has(ckt.mode, Mode::Tran) && !has(ckt.mode, Mode::InitTran | Mode::Predict);
+    const bool followsIterate = iteratesWithinPoint(ckt.mode);
     const MosBias last =
         has(ckt.mode, Mode::Tran) ? storedBias(ckt.state1(mos)) : MosBias{};  // only a transient has one
     const auto add = [&](MosDevice::Terminal terminal, MosInstance::Slot charge, const Taylor1& half, double overlap,
