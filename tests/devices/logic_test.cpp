@@ -111,6 +111,22 @@ TEST(Logic, OtherDesignsSettleToTheirWordsOnEveryModel) {
     }
 }
 
+// With uic and ".ic" cards on its flip-flops alone, a counter starts with every other node at 0 V, its supply among
+// them, and at its first time point the supply steps to 5 V at once. On cards without overlaps or junctions the nodes
+// that no capacitance holds, and the clock lines that gate capacitances divide from the supply, then jump by volts
+// whatever the step, and Newton needs far more than one time point's iterations to bring them to a solution. The
+// counter must still count from its cards, on every model.
+TEST(Logic, ACounterStartedFromItsInitialConditionsAloneCountsOnEveryModel) {
+    for (const int level : {1, 2, 3, 6, 4, 5}) {
+        const LogicDeck deck =
+            counterDeck(4, 5, 11, {.models = mosfetCards(level, false), .start = Start::InitialState});
+        SCOPED_TRACE(txt_format("level %d: %s", level, titleOf(deck)));
+        const DeckResult result = run(deck);
+        ASSERT_TRUE(ranCleanly(result));
+        EXPECT_EQ(wrongBitsOf(deck, result), "");
+    }
+}
+
 // On cards without overlap and junction capacitances, the node between two stacked n-channel devices is held only by
 // the upper device's gate capacitance to its source, which vanishes where the channel enters depletion. With the lower
 // device off, the node must keep its charge and so follow the rising gate a threshold below it; a latch's nodes that

@@ -171,15 +171,23 @@ int cutsLeft(const SimCircuit& ckt) {
 // once, whatever the step: a jump of a volt against an exponential current takes Newton dozens of iterations, a
 // thermal voltage or so each, and every shorter step would start it again from the same prediction. So an iteration
 // that runs out on its way after a cut goes on from where it stopped, at this step, for as many rounds as further
-// cuts would have taken to reach the smallest step. `afterFailure` tells that the last try of this point failed to
-// converge, and becomes whether this one did.
+// cuts would have taken to reach the smallest step.
+//
+// The first point of a run from initial conditions has no better start to go back to: every shorter step begins
+// again at the initial conditions, where each source steps at once from the node values to its own, and the nodes
+// without capacitance, and those that capacitances divide from a supply, make the same jumps of volts at any step.
+// Newton must take the circuit from there to a solution through limited steps, as an operating point does, and its
+// iterates wander on the way; so there it goes on from its first failure, wandering or not.
+//
+// `afterFailure` tells that the last try of this point failed to converge, and becomes whether this one did.
 bool attemptPoint(SimCircuit& ckt, TranJob& job, bool& afterFailure) {
     ckt.enterMode(Mode::Tran | (job.firstStep ? Mode::InitTran : Mode::Predict));
     const std::vector<double> operatingPoint = job.firstStep ? ckt.rhsPrev : std::vector<double>();
     bool converged = NUMnewton(ckt, ckt.itl4) == Ok;
     ++ckt.stats.tranpoints;
-    const bool mayGoOn = afterFailure && !job.firstStep;
-    for (int rounds = cutsLeft(ckt); !converged && mayGoOn && ckt.onItsWay && rounds > 0; --rounds) {
+    const bool leavesInitialConditions = job.firstStep && has(ckt.mode, Mode::UseIc);
+    const auto goesOn = [&] { return leavesInitialConditions || (afterFailure && !job.firstStep && ckt.onItsWay); };
+    for (int rounds = cutsLeft(ckt); !converged && goesOn() && rounds > 0; --rounds) {
         ckt.rhs.swap(ckt.rhsPrev);
         converged = NUMnewton(ckt, ckt.itl4) == Ok;
     }
