@@ -2,6 +2,7 @@
 //
 // The run alternates between finding the next point and accepting it. All that it needs between two points is in the
 // circuit and the job, so it can pause there.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -163,6 +164,11 @@ int cutsLeft(const SimCircuit& ckt) {
     return static_cast<int>(std::ceil(std::log(ckt.delta / ckt.delmin) / std::log(newtonFailureCut)));
 }
 
+// Whether an iteration ended only for want of iterations, with a finite iterate that it could go on from.
+bool stoppedAtLimit(const SimCircuit& ckt, ErrorCode code) {
+    return code == IterationLimit && std::ranges::all_of(ckt.rhs, [](double x) { return std::isfinite(x); });
+}
+
 // Solves the circuit at `time`, and tells whether the point stands. If not, `delta` becomes a shorter step.
 //
 // An iteration may run out of iterations on its way to the solution. Where that is because the step was too long,
@@ -183,14 +189,17 @@ int cutsLeft(const SimCircuit& ckt) {
 bool attemptPoint(SimCircuit& ckt, TranJob& job, bool& afterFailure) {
     ckt.enterMode(Mode::Tran | (job.firstStep ? Mode::InitTran : Mode::Predict));
     const std::vector<double> operatingPoint = job.firstStep ? ckt.rhsPrev : std::vector<double>();
-    bool converged = NUMnewton(ckt, ckt.itl4) == Ok;
+    ErrorCode code = NUMnewton(ckt, ckt.itl4);
     ++ckt.stats.tranpoints;
     const bool leavesInitialConditions = job.firstStep && has(ckt.mode, Mode::UseIc);
-    const auto goesOn = [&] { return leavesInitialConditions || (afterFailure && !job.firstStep && ckt.onItsWay); };
-    for (int rounds = cutsLeft(ckt); !converged && goesOn() && rounds > 0; --rounds) {
+    const auto goesOn = [&] {
+        return leavesInitialConditions ? stoppedAtLimit(ckt, code) : afterFailure && !job.firstStep && ckt.onItsWay;
+    };
+    for (int rounds = cutsLeft(ckt); code != Ok && goesOn() && rounds > 0; --rounds) {
         ckt.rhs.swap(ckt.rhsPrev);
-        converged = NUMnewton(ckt, ckt.itl4) == Ok;
+        code = NUMnewton(ckt, ckt.itl4);
     }
+    const bool converged = code == Ok;
     afterFailure = !converged;
 
     // The circuit is taken to have been at rest before time 0.
