@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -107,6 +109,65 @@ TEST(Logic, OtherDesignsSettleToTheirWordsOnEveryModel) {
                 ASSERT_TRUE(ranCleanly(result));
                 EXPECT_EQ(wrongBitsOf(deck, result), "");
             }
+        }
+    }
+}
+
+// With uic and ".ic" cards on its flip-flops alone, a counter starts with every other node at 0 V, its supply among
+// them, and at its first time point the supply steps to 5 V at once. On cards without overlaps or junctions the nodes
+// that no capacitance holds, and the clock lines that gate capacitances divide from the supply, then jump by volts
+// whatever the step, and Newton needs far more than one time point's iterations to bring them to a solution. The
+// counter must still count from its cards, on every model.
+TEST(Logic, ACounterStartedFromItsInitialConditionsAloneCountsOnEveryModel) {
+    for (const int level : {1, 2, 3, 6, 4, 5}) {
+        const LogicDeck deck =
+            counterDeck(4, 5, 11, {.models = mosfetCards(level, false), .start = Start::InitialState});
+        SCOPED_TRACE(txt_format("level %d: %s", level, titleOf(deck)));
+        const DeckResult result = run(deck);
+        ASSERT_TRUE(ranCleanly(result));
+        EXPECT_EQ(wrongBitsOf(deck, result), "");
+    }
+}
+
+// The deck started with uic from ".ic" cards on every node but those of its voltage sources, at the values of the first
+// point of `run`.
+LogicDeck startedAtRest(LogicDeck deck, const RecordedPlot& run) {
+    std::set<std::string> driven;
+    std::istringstream lines(deck.text);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string name;
+        std::string node;
+        if (words >> name >> node && name.front() == 'v') driven.insert(node);
+    }
+    std::string cards = ".ic";
+    for (const std::string& node : run.names) {
+        if (node.find('#') == std::string::npos && !driven.contains(node)) {
+            cards += txt_format(" v(%s)=%g", node, run.real(node).front());
+        }
+    }
+    const std::size_t ic = deck.text.find(".ic");
+    deck.text.replace(ic, deck.text.find('\n', ic) - ic, cards);
+    deck.text.insert(deck.text.find('\n', deck.text.find(".tran")), " uic");
+    return deck;
+}
+
+// Started with uic from the state that its operating point holds, on every node but those of its sources, a shift
+// register is at rest but for its supply, clock and data, which step from 0 V to their values at the first time point.
+// The supply's step lifts the clock lines through the gate capacitances of the p-channel devices, and the nodes that
+// those drive above the supply, forward of their drain junctions, at any step. It must shift as it does from its
+// operating point, on every model, with the parasitics of the cards and without.
+TEST(Logic, AShiftRegisterStartedAtRestButForItsSourcesShiftsOnEveryModel) {
+    for (const int level : {1, 2, 3, 6, 4, 5}) {
+        for (const bool parasitics : {true, false}) {
+            const LogicDeck held = shiftRegisterDeck(4, 0b0110, 0b101, 3, {.models = mosfetCards(level, parasitics)});
+            const DeckResult fromOperatingPoint = run(held);
+            ASSERT_TRUE(ranCleanly(fromOperatingPoint));
+            const LogicDeck deck = startedAtRest(held, fromOperatingPoint.plot());
+            SCOPED_TRACE(txt_format("level %d, %s parasitics: %s", level, parasitics ? "with" : "without", deck.text));
+            const DeckResult result = run(deck);
+            ASSERT_TRUE(ranCleanly(result));
+            EXPECT_EQ(wrongBitsOf(deck, result), "");
         }
     }
 }

@@ -2,6 +2,7 @@
 //
 // The run alternates between finding the next point and accepting it. All that it needs between two points is in the
 // circuit and the job, so it can pause there.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -163,6 +164,11 @@ int cutsLeft(const SimCircuit& ckt) {
     return static_cast<int>(std::ceil(std::log(ckt.delta / ckt.delmin) / std::log(newtonFailureCut)));
 }
 
+// Whether an iteration ended only for want of iterations, with a finite iterate that it could go on from.
+bool stoppedAtLimit(const SimCircuit& ckt, ErrorCode code) {
+    return code == IterationLimit && std::ranges::all_of(ckt.rhs, [](double x) { return std::isfinite(x); });
+}
+
 // Solves the circuit at `time`, and tells whether the point stands. If not, `delta` becomes a shorter step.
 //
 // An iteration may run out of iterations on its way to the solution. Where that is because the step was too long,
@@ -171,18 +177,29 @@ int cutsLeft(const SimCircuit& ckt) {
 // once, whatever the step: a jump of a volt against an exponential current takes Newton dozens of iterations, a
 // thermal voltage or so each, and every shorter step would start it again from the same prediction. So an iteration
 // that runs out on its way after a cut goes on from where it stopped, at this step, for as many rounds as further
-// cuts would have taken to reach the smallest step. `afterFailure` tells that the last try of this point failed to
-// converge, and becomes whether this one did.
+// cuts would have taken to reach the smallest step.
+//
+// The first point of a run from initial conditions has no better start to go back to: every shorter step begins
+// again at the initial conditions, where each source steps at once from the node values to its own, and the nodes
+// without capacitance, and those that capacitances divide from a supply, make the same jumps of volts at any step.
+// Newton must take the circuit from there to a solution through limited steps, as an operating point does, and its
+// iterates wander on the way; so there it goes on from its first failure, wandering or not.
+//
+// `afterFailure` tells that the last try of this point failed to converge, and becomes whether this one did.
 bool attemptPoint(SimCircuit& ckt, TranJob& job, bool& afterFailure) {
     ckt.enterMode(Mode::Tran | (job.firstStep ? Mode::InitTran : Mode::Predict));
     const std::vector<double> operatingPoint = job.firstStep ? ckt.rhsPrev : std::vector<double>();
-    bool converged = NUMnewton(ckt, ckt.itl4) == Ok;
+    ErrorCode code = NUMnewton(ckt, ckt.itl4);
     ++ckt.stats.tranpoints;
-    const bool mayGoOn = afterFailure && !job.firstStep;
-    for (int rounds = cutsLeft(ckt); !converged && mayGoOn && ckt.onItsWay && rounds > 0; --rounds) {
+    const bool leavesInitialConditions = job.firstStep && has(ckt.mode, Mode::UseIc);
+    const auto goesOn = [&] {
+        return leavesInitialConditions ? stoppedAtLimit(ckt, code) : afterFailure && !job.firstStep && ckt.onItsWay;
+    };
+    for (int rounds = cutsLeft(ckt); code != Ok && goesOn() && rounds > 0; --rounds) {
         ckt.rhs.swap(ckt.rhsPrev);
-        converged = NUMnewton(ckt, ckt.itl4) == Ok;
+        code = NUMnewton(ckt, ckt.itl4);
     }
+    const bool converged = code == Ok;
     afterFailure = !converged;
 
     // The circuit is taken to have been at rest before time 0.
