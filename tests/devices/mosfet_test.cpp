@@ -220,6 +220,38 @@ TEST(Mosfet, ConductsBothWays) {
     }
 }
 
+// The current is a continuous function of the voltages: along a sweep in steps of 1 mV, no step moves it by more than
+// three times the larger move of the two steps beside it, as a jump would, wherever the sweep crosses from one of the
+// equations' regions into another. A jump is a current that Newton cycles across.
+TEST(Mosfet, CarriesACurrentWithoutSteps) {
+    const struct {
+        Card card;
+        Bias bias;  // the swept voltage's entry is ignored
+        std::string_view source;
+        double from, to;
+    } sweeps[] = {
+        // Without `nsub` the channel's length stops shrinking linearly at 1 - lambda vds = 0.25 um / leff.
+        {{"level=2 kp=50u lambda=0.2", 1}, {3, 0, 0}, "vd", 3.5, 5},
+    };
+    for (const auto& [card, bias, source, from, to] : sweeps) {
+        for (const Way& way : {fourWays[0], fourWays[1]}) {
+            const DeckResult result =
+                runDeck(heldDeck(card, bias, way) + txt_format(".dc %s %g %g %g", source, way.polarity * from,
+                                                               way.polarity * to, way.polarity * 1e-3));
+            ASSERT_TRUE(ranCleanly(result));
+            const std::vector<double> id = result.real("i(vd)");
+            const std::vector<double>& swept = result.plot().scale;
+            for (std::size_t i = 1; i + 2 < id.size(); ++i) {
+                const double step = std::abs(id[i + 1] - id[i]);
+                const double beside = std::max(std::abs(id[i] - id[i - 1]), std::abs(id[i + 2] - id[i + 1]));
+                ASSERT_LE(step, 3 * beside + 1e-12)
+                    << card.parameters << ", " << describe(way) << ": " << source << " from " << swept[i] << " to "
+                    << swept[i + 1] << " at vgs " << bias.vgs << " vds " << bias.vds << " vbs " << bias.vbs;
+            }
+        }
+    }
+}
+
 // The small-signal drain current for a unit input on one terminal is the slope of the operating point.
 TEST(Mosfet, RespondsWithTheSlopesOfItsCurrent) {
     constexpr Bias points[] = {{3, 0.5, -1}, {3, 5, -1}, {0.7, 3, -1}, {3, 0.1, 0.3}, {3, 0, -1}};

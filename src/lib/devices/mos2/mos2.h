@@ -24,8 +24,9 @@ struct Mos2Instance : MosInstance {
 
     double kN = 0;   // rise of the threshold with the potential across the depletion layer, for a narrow channel
     double xv0 = 0;  // the voltage along the channel that would drive carriers at `vmax` at the full mobility, V
-    double depletedLength = 0;  // the zero-bias width of a junction's depletion layer, as a fraction of `leff`
-    double punchThrough = 0;    // the fraction of `leff` below which the channel shortens ever more slowly
+    // The width of a junction's depletion layer at zero bias (0.25 um without `nsub`), as a fraction of `leff`: below
+    // it the channel shortens ever more slowly.
+    double punchThrough = 0;
 };
 
 void deriveModel(Mos2Model& model);

@@ -109,11 +109,13 @@ Number shortening(const Mos2Model& model, const Mos2Instance& mos, const Number&
     return model.xd / mos.leff * TAYsqrt(excess / 4 + TAYsqrt(1 + square(excess / 4)));
 }
 
-// The fraction that is left, which never reaches 0.
+// The fraction that is left, which never reaches 0: below pt, the width of a junction's depletion layer, it falls
+// ever more slowly, as pt / (1 + (shortening - (1 - pt)) / pt), from pt where the two meet.
 template <class Number>
 Number lengthFactor(const Mos2Instance& mos, const Number& shortening) {
-    if (!(1 - shortening < mos.punchThrough)) return 1 - shortening;
-    return mos.punchThrough / (1 + (shortening + mos.depletedLength - 1) / mos.punchThrough);
+    const double pt = mos.punchThrough;
+    if (!(1 - shortening < pt)) return 1 - shortening;
+    return pt / (1 + (shortening + pt - 1) / pt);
 }
 
 }  // namespace
@@ -133,8 +135,7 @@ void deriveInstance(const Mos2Model& model, Mos2Instance& mos) {
     mos.beta = mos.gainFactor(model.kp);
     mos.kN = model.delta * std::numbers::pi / 4 * siliconPermittivity / (model.cox * mos.w);
     mos.xv0 = model.vmax * mos.leff / (model.u0 * squareCentimetre);
-    mos.depletedLength = model.xd * std::sqrt(mos.tPb) / mos.leff;
-    mos.punchThrough = model.nsub != 0 ? mos.depletedLength : undopedPunchThrough / mos.leff;
+    mos.punchThrough = (model.nsub != 0 ? model.xd * std::sqrt(mos.tPb) : undopedPunchThrough) / mos.leff;
 }
 
 template <class Number>
