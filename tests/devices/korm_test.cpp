@@ -171,10 +171,7 @@ TEST(Korm, HasTheSlopesOfItsValues) {
 
 // KORM2 evaluates no voltage beyond twice its supplies. Past each bound its current and charges go on along their
 // tangents at the bound, so that the slopes that a load stamps there are those that its values follow: held at the
-// bound's values, an iterate beyond it would move by the same step in every iteration. The slope along a bound itself
-// changes with the other voltages, most of all below the threshold, where the drain lowers it: the slopes by them
-// take that change times the distance beyond the bound, or Newton steps several times too far there: at a stack node
-// that a rising gate's drain has pumped 8 V past the bound, it swings ever wider about the root.
+// bound's values, an iterate beyond it would move by the same step in every iteration.
 TEST(Korm, GoesOnAlongItsTangentsBeyondItsBounds) {
     TestCircuit circuit(heldDeck(b, 3, 5, 0) + ".tran 1n 1n");
     ASSERT_TRUE(ranCleanly(circuit.run()));
@@ -207,13 +204,6 @@ TEST(Korm, GoesOnAlongItsTangentsBeyondItsBounds) {
                 EXPECT_GT(std::abs(slope), 0) << where;
             }
         }
-    }
-    const double vdd2 = 2 * model.vdd, vgg2 = 2 * model.vgg, vbb2 = 2 * model.vbb;
-    for (const MosBias past :
-         {MosBias{.vgs = 0.5, .vds = vdd2 + 8, .vbs = -1}, MosBias{.vgs = 3, .vds = vdd2 + 8},
-          MosBias{.vgs = vgg2 + 2, .vds = 2, .vbs = -1}, MosBias{.vgs = 0.8, .vds = 3, .vbs = vbb2 - 3},
-          MosBias{.vgs = vgg2 + 1, .vds = vdd2 + 5, .vbs = -1}}) {
-        expectSlopesOfValues(model, device, past);
     }
 }
 

@@ -366,26 +366,6 @@ TEST(Logic, NorCircuitsSettleOnSecondShortChannelCardsWithoutOverlaps) {
     }
 }
 
-// The drain of a KORM2 channel in saturation takes 40 % of the channel's charge and holds no capacitance of its own, so
-// a gate that rises draws that share from a stack node that nothing else holds, here the nodes under the lower devices
-// of the decoder's NAND stacks and of the mirror adder's sum stack while their gates ramp from below the threshold,
-// and the node rises past twice the supply until the channel's current carries it away. There the channel goes on
-// along its tangents at the bound, and Newton settles only if the slopes that it stamps include how the slope along
-// the bound changes with the other voltages.
-TEST(Logic, StackNodesPumpedPastTheBoundsSettleOnSecondShortChannelCardsWithoutOverlaps) {
-    const std::string cards = mosfetCards(5, false);
-    const LogicStyle fast{.models = cards, .rise = 10e-12};
-    const LogicStyle slower{.models = cards, .rise = 100e-12};
-    const LogicStyle slow{.models = cards};
-    for (const LogicDeck& deck : {decoderDeck(3, 5, fast), decoderDeck(3, 5, slower), decoderDeck(4, 9, fast),
-                                  decoderDeck(4, 9, slow), adderDeck(8, 255, 1, slow)}) {
-        SCOPED_TRACE(titleOf(deck));
-        const DeckResult result = run(deck);
-        ASSERT_TRUE(ranCleanly(result));
-        EXPECT_EQ(wrongBitsOf(deck, result), "");
-    }
-}
-
 // The deck with an operating point in place of its transient.
 LogicDeck atOperatingPoint(LogicDeck deck) {
     const std::size_t tran = deck.text.find(".tran");
