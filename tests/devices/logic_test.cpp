@@ -328,6 +328,20 @@ TEST(Logic, SmallCircuitsSettleOnShortChannelCardsWithoutOverlaps) {
     }
 }
 
+// In a NOR gate on KORM1 cards without overlaps, the node between the two p-channel devices holds no charge of its
+// own once both are below threshold, and what the charges of a switching gate hand it must flow at once through
+// channels that barely conduct: it jumps by volts at any step, and a time point that cannot follow a shorter step is
+// found by Gmin stepping at the point.
+TEST(Logic, NorMultipliersSettleOnShortChannelCardsWithoutOverlaps) {
+    const LogicStyle style{.models = mosfetCards(4, false), .adder = AdderCell::Nor};
+    for (const LogicDeck& deck : {multiplierDeck(4, 13, 7, style), multiplierDeck(6, 41, 15, style)}) {
+        SCOPED_TRACE(titleOf(deck));
+        const DeckResult result = run(deck);
+        ASSERT_TRUE(ranCleanly(result));
+        EXPECT_EQ(wrongBitsOf(deck, result), "");
+    }
+}
+
 // On KORM2 cards without them a channel must hold charge wherever it conducts, and the channel of a gate that rises
 // must not draw its charge of weak inversion from a drain that nothing else holds: NAND and transmission-gate adders
 // with edges of a nanosecond and of 100 ps, multipliers and a decoder.

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -131,6 +132,8 @@ struct SimCircuit : SimOptions {
     bool onItsWay = false;     // the last Newton iteration ran out of iterations on its way to a solution
     int failedEquation = 0;
     const DeviceInstance* failedInstance = nullptr;
+    // The node voltages, by equation, that diagonalGmin ties the nodes to; empty ties them to ground.
+    std::span<const double> gminAnchor;
 
     // The transient run. Times are in seconds.
     double tstart = 0;

@@ -19,9 +19,21 @@ void blameEquation(SimCircuit& ckt, int equation) {
     ckt.failedInstance = nullptr;
 }
 
+// The conductance that Gmin stepping adds to each diagonal as it factors runs from the node to ground; with an anchor,
+// these currents move its other end to the anchor's voltage. (A branch equation's diagonal, where it has one, stays
+// tied to zero current.)
+void tieToAnchor(SimCircuit& ckt) {
+    if (ckt.diagonalGmin == 0 || ckt.gminAnchor.empty()) return;
+    for (int equation = 1; equation < std::ssize(ckt.rhs); ++equation) {
+        if (ckt.nodes[equation].kind != NodeKind::Voltage) continue;
+        ckt.rhs[equation] += ckt.diagonalGmin * ckt.gminAnchor[equation];
+    }
+}
+
 ErrorCode load(SimCircuit& ckt) {
     ckt.nonConverged = 0;
     if (const ErrorCode error = CKTstamp(ckt)) return error;
+    tieToAnchor(ckt);
     return checkEmptyEquations(ckt, ckt.rhs);
 }
 

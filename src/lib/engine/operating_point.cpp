@@ -29,8 +29,10 @@ struct ReachedPoint {
     }
 };
 
-// A large conductance on the diagonal makes the circuit nearly linear. It then shrinks by decades down to gmin, each
-// solution being the start of the next.
+}  // namespace
+
+// A large conductance on the diagonal makes the circuit nearly linear. It then shrinks by decades down to the floor,
+// each solution being the start of the next.
 //
 // Where the gates of a logic circuit regain their gain, one decade can turn the logic of the whole circuit, and Newton
 // carries such a turn through little more than one gate an iteration: a circuit deeper than the iteration limit
@@ -38,23 +40,24 @@ struct ReachedPoint {
 // logarithm, and each step that succeeds lets the next one have twice its logarithm, up to a decade; without a
 // failure the steps are the decades. The descent gives up when a step would be a ratio below `finest`, and leaves the
 // last failed iterate, as a single failed decade does.
-void descendGmin(SimCircuit& ckt, Mode kind) {
+void descendGmin(SimCircuit& ckt, Mode kind, const GminDescent& descent) {
     constexpr double decade = 10;
     constexpr double finest = 1.01;
     const ScopedValue extraConductance(ckt.diagonalGmin, ckt.gmin);
+    const ScopedValue anchor(ckt.gminAnchor, descent.anchor);
     for (int step = 0; step < ckt.gminsteps; ++step) ckt.diagonalGmin *= decade;
 
-    // The last step ends on gmin, unless it would pass it by less than the finest ratio.
+    // The last step ends on the floor, unless it would pass it by less than the finest ratio.
     const auto stepFrom = [&](double from, double ratio) {
-        return from / ratio > ckt.gmin / finest ? from / ratio : ckt.gmin;
+        return from / ratio > descent.floor / finest ? from / ratio : descent.floor;
     };
     ReachedPoint reached;
     double ratio = decade;
     for (bool first = true;; first = false) {
         if (NUMnewton(ckt, ckt.itl1) == Ok) {
             ckt.enterMode(kind | Mode::Float);
-            report(Severity::Note, "One successful Gmin step");
-            if (ckt.diagonalGmin <= ckt.gmin * finest) return;
+            if (descent.reports) report(Severity::Note, "One successful Gmin step");
+            if (ckt.diagonalGmin <= descent.floor * finest) return;
             reached.keep(ckt);
             ratio = std::min(ratio * ratio, decade);
             ckt.diagonalGmin = stepFrom(reached.diagonalGmin, ratio);
@@ -62,7 +65,7 @@ void descendGmin(SimCircuit& ckt, Mode kind) {
         }
         ratio = std::sqrt(ratio);
         if (first || ratio < finest) {
-            report(Severity::Warning, "Gmin step failed");
+            if (descent.reports) report(Severity::Warning, "Gmin step failed");
             return;
         }
         reached.restore(ckt);
@@ -70,10 +73,12 @@ void descendGmin(SimCircuit& ckt, Mode kind) {
     }
 }
 
+namespace {
+
 ErrorCode stepGmin(SimCircuit& ckt, Mode kind) {
     ckt.enterMode(kind | Mode::InitJunctions);
     report(Severity::Note, "starting Gmin stepping");
-    descendGmin(ckt, kind);
+    descendGmin(ckt, kind, {.floor = ckt.gmin});
     if (const ErrorCode error = NUMnewton(ckt, ckt.itl1)) {
         report(Severity::Warning, "Gmin stepping failed");
         return error;

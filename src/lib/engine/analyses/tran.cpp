@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "engine/analyses/analyses.h"
 #include "engine/breakpoints.h"
@@ -30,9 +31,10 @@ struct TranJob : AnalysisJob {
     bool uic = false;
 
     // The run.
-    bool firstStep = true;       // no point after time 0 has been accepted yet
-    bool keepsTimes = false;     // lossy lines need the times of all accepted points
-    double stepBeforeBreak = 0;  // the step that the last breakpoint cut short
+    bool firstStep = true;             // no point after time 0 has been accepted yet
+    bool keepsTimes = false;           // lossy lines need the times of all accepted points
+    double stepBeforeBreak = 0;        // the step that the last breakpoint cut short
+    std::vector<double> lastSolution;  // the node voltages of the last point accepted
 };
 
 using enum ParamFlags;
@@ -169,6 +171,22 @@ bool stoppedAtLimit(const SimCircuit& ckt, ErrorCode code) {
     return code == IterationLimit && std::ranges::all_of(ckt.rhs, [](double x) { return std::isfinite(x); });
 }
 
+// Solves the circuit at `time` by Gmin stepping, with the conductances tying each node to its voltage at the last
+// point.
+//
+// A node that has lost all its capacitance cannot wait for its channels: what the charges of the transistors at it
+// move must flow through them at once, and with its channels below threshold that can take a jump of volts against
+// their exponential currents, at any step; Newton then overshoots and walks back, or wanders, and every shorter step
+// meets the same jump. Tied to the last point, the circuit is near its solution; as the conductances fall, such a node
+// moves by degrees to where its channels carry the current, the rest held by their own conductances and capacitances.
+// The descent ends at gmin times reltol, far below the gmin that every junction of a device already puts on its
+// nodes, so that the solve without the ties starts from next to its solution.
+ErrorCode stepGminAtPoint(SimCircuit& ckt, const TranJob& job) {
+    ckt.enterMode(Mode::Tran | Mode::Predict);
+    descendGmin(ckt, Mode::Tran, {.anchor = job.lastSolution, .floor = ckt.gmin * ckt.reltol, .reports = false});
+    return NUMnewton(ckt, ckt.itl4);
+}
+
 // Solves the circuit at `time`, and tells whether the point stands. If not, `delta` becomes a shorter step.
 //
 // An iteration may run out of iterations on its way to the solution. Where that is because the step was too long,
@@ -199,6 +217,7 @@ bool attemptPoint(SimCircuit& ckt, TranJob& job, bool& afterFailure) {
         ckt.rhs.swap(ckt.rhsPrev);
         code = NUMnewton(ckt, ckt.itl4);
     }
+    if (code != Ok && afterFailure && !job.firstStep) code = stepGminAtPoint(ckt, job);
     const bool converged = code == Ok;
     afterFailure = !converged;
 
@@ -224,6 +243,7 @@ ErrorCode findNextPoint(SimCircuit& ckt, TranJob& job) {
     ckt.rotateStates();
 
     bool afterFailure = false;
+    job.lastSolution.assign(ckt.rhsPrev.begin(), ckt.rhsPrev.end());
     while (true) {
         const double tried = ckt.stepHistory[0] = ckt.delta;
         if (const ErrorCode error = NUMcoefficients(ckt)) {
