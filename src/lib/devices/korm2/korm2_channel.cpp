@@ -420,12 +420,12 @@ KormChannel<Number> channelWithinBounds(const Korm2Model& model, const Korm2Inst
 //
 // Past the bound B of a voltage x_e by d = x_e - x_e(B), a quantity is q(B) + q_e(B) d. The slope q_e itself moves
 // with the other voltages x_j, so the slopes by them are q_j(B) + d dq_e/dx_j, where dq_e/dx_j = dq_j/dx_e, the change
-// of q_j along x_e, which a second evaluation a step s inside the bound gives: (q_j(B) - q_j(B - s e)) / s, within
-// s q_jee / 2. Without that term the slopes miss what grows with the distance beyond the bound. Below the threshold a
-// charge q of weak inversion goes as exp(vgt / m) for a subthreshold slope m, and the drain's lowering of the threshold
-// gives it q_r = eta q / m, so that past the drain's bound its slope by the gate is q (1 + eta d / m) / m: 8 V past
-// the bound some three times what the tangent at the bound says, and Newton, stepping three times too far, swings
-// ever wider about the root.
+// of q_j along x_e, which a second evaluation a step s inside the bound gives: (q_j(B) - q_j(B - s e)) / s at an upper
+// bound, within s q_jee / 2, and the same with -s at the bulk's lower one. Without that term the slopes miss what grows
+// with the distance beyond the bound. Below the threshold a charge q of weak inversion goes as exp(vgt / m) for a
+// subthreshold slope m, and the drain's lowering of the threshold gives it q_r = eta q / m, so that past the drain's
+// bound its slope by the gate is q (1 + eta d / m) / m: 8 V past the bound some three times what the tangent at the
+// bound says, and Newton, stepping three times too far, swings ever wider about the root.
 //
 // The charges take these slopes past every bound: a charge's slopes turn over within the bounds too, as the bulk's
 // charge by the gate does from depletion to inversion, and a node that only channels reach needs them as they are.
