@@ -10,6 +10,7 @@
 #include "devices/korm1/korm1.h"
 #include "devices/korm2/korm2.h"
 #include "support/deck_runner.h"
+#include "support/logic_decks.h"
 #include "util/format.h"
 
 namespace zarel::test {
@@ -117,14 +118,17 @@ std::array<Slopes, 4> differences(const Model& model, const Instance& device, co
     return slopes;
 }
 
+enum Compared { AllQuantities, ChargesOnly };
+
 template <class Model, class Instance>
-void expectSlopesOfValues(const Model& model, const Instance& device, const MosBias& bias) {
+void expectSlopesOfValues(const Model& model, const Instance& device, const MosBias& bias,
+                          Compared compared = AllQuantities) {
     const KormChannel<Taylor1> channel = channelAt(model, device, bias, true);
     const std::array<Slopes, 4> expected = differences(model, device, bias);
     const std::array quantities{slopesOf(channel.ids), slopesOf(channel.qg), slopesOf(channel.qb),
                                 slopesOf(channel.qd)};
     // A current held at its floor has no slopes to compare.
-    for (std::size_t i = std::abs(channel.ids.value) > 1e-30 ? 0 : 1; i < 4; ++i) {
+    for (std::size_t i = compared == AllQuantities && std::abs(channel.ids.value) > 1e-30 ? 0 : 1; i < 4; ++i) {
         const Slopes& got = quantities[i];
         const Slopes& want = expected[i];
         const double scale = std::max({std::abs(want.byGate), std::abs(want.byBulk), std::abs(want.byDrain)});
@@ -171,7 +175,11 @@ TEST(Korm, HasTheSlopesOfItsValues) {
 
 // KORM2 evaluates no voltage beyond twice its supplies. Past each bound its current and charges go on along their
 // tangents at the bound, so that the slopes that a load stamps there are those that its values follow: held at the
-// bound's values, an iterate beyond it would move by the same step in every iteration.
+// bound's values, an iterate beyond it would move by the same step in every iteration. The slope along a bound itself
+// changes with the other voltages, most of all below the threshold, where the drain lowers it: the slopes by them
+// take that change times the distance beyond the bound, or Newton steps several times too far there: at a stack node
+// that a rising gate's drain has pumped 8 V past the bound, it swings ever wider about the root. The charges take it
+// past every bound, the current wherever it steepens the current's slopes.
 TEST(Korm, GoesOnAlongItsTangentsBeyondItsBounds) {
     TestCircuit circuit(heldDeck(b, 3, 5, 0) + ".tran 1n 1n");
     ASSERT_TRUE(ranCleanly(circuit.run()));
@@ -202,6 +210,44 @@ TEST(Korm, GoesOnAlongItsTangentsBeyondItsBounds) {
             EXPECT_NEAR(beyond[i].value, atBound[i].value + slope * step, 1e-9 * std::abs(slope) + 1e-30) << where;
             if (i == 0) {
                 EXPECT_GT(std::abs(slope), 0) << where;
+            }
+        }
+    }
+    const double vdd2 = 2 * model.vdd, vgg2 = 2 * model.vgg, vbb2 = 2 * model.vbb;
+    for (const MosBias past : {MosBias{.vgs = 0.5, .vds = vdd2 + 8, .vbs = -1}, MosBias{.vgs = 3, .vds = vdd2 + 8}}) {
+        expectSlopesOfValues(model, device, past);
+    }
+    for (const MosBias past :
+         {MosBias{.vgs = vgg2 + 2, .vds = 2, .vbs = -1}, MosBias{.vgs = 0.8, .vds = 3, .vbs = vbb2 - 3},
+          MosBias{.vgs = vgg2 + 1, .vds = vdd2 + 5, .vbs = -1}}) {
+        expectSlopesOfValues(model, device, past, ChargesOnly);
+    }
+}
+
+// Far beyond its bounds a KORM2 channel is still a channel: its current rises with its gate and its drain. Where the
+// change of a slope along a bound would flatten the current's slope, following it turns the slope over some way past
+// the bound: the drain's conductance past the bulk's bound, since gmbs grows with vds, and past the gate's bound under
+// an output factor, since gm falls with vds there. Gmin stepping on a multiplier met such a drain, hundreds of volts
+// past the bulk's bound, with a negative conductance larger than the step's gmin, and a singular matrix.
+TEST(Korm, StaysAChannelFarBeyondItsBounds) {
+    const std::string pChannel = "vd d 0 dc -5\nvg g 0 dc -3\nvb b 0 dc 0\nm1 d g 0 b pm l=1u w=8u\n" + mosfetCards(5);
+    for (const std::string& deck : {heldDeck(b, 3, 5, 0), pChannel}) {
+        TestCircuit circuit(deck + ".tran 1n 1n");
+        ASSERT_TRUE(ranCleanly(circuit.run()));
+        const auto& device = instanceOf<Korm2Instance>(circuit, korm2Type);
+        const auto& model = modelOf(device);
+        const double vdd2 = 2 * model.vdd, vgg2 = 2 * model.vgg, vbb2 = 2 * model.vbb;
+        for (const double far : {10.0, 100.0, 1000.0}) {
+            for (const MosBias past :
+                 {MosBias{.vgs = vgg2 + far, .vds = 0.5, .vbs = -1}, MosBias{.vgs = vgg2 + far, .vds = vdd2, .vbs = 0},
+                  MosBias{.vgs = 1, .vds = 0.5, .vbs = vbb2 - far},
+                  MosBias{.vgs = vgg2 + far, .vds = 0.5, .vbs = vbb2 - far},
+                  MosBias{.vgs = 3, .vds = vdd2 + far, .vbs = -1}, MosBias{.vgs = vgg2, .vds = vdd2 + far, .vbs = 0},
+                  MosBias{.vgs = 0.5, .vds = vdd2 + far, .vbs = vbb2 - far}}) {
+                const Taylor1 ids = channelAt(model, device, past, true).ids;
+                const auto where = txt_format("vgs %g vds %g vbs %g", past.vgs, past.vds, past.vbs);
+                EXPECT_GT(ids.d1_r, 0) << where;
+                EXPECT_GE(ids.d1_p, 0) << where;
             }
         }
     }

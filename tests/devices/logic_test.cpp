@@ -380,6 +380,26 @@ TEST(Logic, NorCircuitsSettleOnSecondShortChannelCardsWithoutOverlaps) {
     }
 }
 
+// The drain of a KORM2 channel in saturation takes 40 % of the channel's charge and holds no capacitance of its own, so
+// a gate that rises draws that share from a stack node that nothing else holds, here the nodes under the lower devices
+// of the decoder's NAND stacks and of the mirror adder's sum stack while their gates ramp from below the threshold,
+// and the node rises past twice the supply until the channel's current carries it away. There the channel goes on
+// along its tangents at the bound, and Newton settles only if the slopes that it stamps include how the slope along
+// the bound changes with the other voltages.
+TEST(Logic, StackNodesPumpedPastTheBoundsSettleOnSecondShortChannelCardsWithoutOverlaps) {
+    const std::string cards = mosfetCards(5, false);
+    const LogicStyle fast{.models = cards, .rise = 10e-12};
+    const LogicStyle slower{.models = cards, .rise = 100e-12};
+    const LogicStyle slow{.models = cards};
+    for (const LogicDeck& deck : {decoderDeck(3, 5, fast), decoderDeck(3, 5, slower), decoderDeck(4, 9, fast),
+                                  decoderDeck(4, 9, slow), adderDeck(8, 255, 1, slow)}) {
+        SCOPED_TRACE(titleOf(deck));
+        const DeckResult result = run(deck);
+        ASSERT_TRUE(ranCleanly(result));
+        EXPECT_EQ(wrongBitsOf(deck, result), "");
+    }
+}
+
 // The deck with an operating point in place of its transient.
 LogicDeck atOperatingPoint(LogicDeck deck) {
     const std::size_t tran = deck.text.find(".tran");
@@ -421,6 +441,18 @@ TEST(Logic, GminSteppingFindsTheOperatingPointOfLogicDeeperThanTheIterationLimit
             EXPECT_NEAR(result.value("v(" + node + ")"), stage % 2 == 1 ? deck.vdd : 0, 1e-3) << node;
         }
     }
+}
+
+// Gmin stepping on a multiplier of NAND adders on the second short-channel cards swings the inner nodes of the adders
+// hundreds of volts past the bounds of the evaluation while large extra conductances are still on the diagonal; a
+// channel whose slopes turn over there leaves the matrix singular and the stepping fails.
+TEST(Logic, GminSteppingFindsTheOperatingPointOfASecondShortChannelMultiplier) {
+    const LogicDeck deck =
+        atOperatingPoint(multiplierDeck(10, 0, 0, {.models = mosfetCards(5), .adder = AdderCell::Nand}));
+    const DeckResult result = run(deck);
+    ASSERT_TRUE(ranCleanly(result));
+    EXPECT_THAT(result.messages, testing::HasSubstr("Gmin stepping completed"));
+    EXPECT_EQ(wrongBitsOf(deck, result), "");
 }
 
 TEST(Logic, ACheckNamesEachBitOffItsRail) {

@@ -179,7 +179,7 @@ ErrorCode updateInstance(Korm2Model& model, Korm2Instance& device) {
 
 namespace {
 
-// The voltages, held within twice the supplies, and what the current and the charges both take from them.
+// The voltages, already held within twice the supplies, and what the current and the charges both take from them.
 struct Bias {
     Number vgs, vbs, vds;
     Number ps;            // the surface potential, continued smoothly into forward bias, V
@@ -190,14 +190,11 @@ struct Bias {
     Number u1;            // the lateral-field coefficient, 1/V
     Number nAtZeroDrain;  // the subthreshold slope without its part from the drain
 
-    Bias(const Korm2Model& model, const Korm2Size& s, Korm2BulkTerms& kept, const MosBias& forward) {
-        ChannelVoltages<Number> v(forward);
+    Bias(const Korm2Size& s, Korm2BulkTerms& kept, const MosBias& held) {
+        ChannelVoltages<Number> v(held);
         vgs = v.vgs;
         vbs = v.vbs;
         vds = v.vds;
-        holdAbove(vbs, 2 * model.vbb);
-        holdBelow(vgs, 2 * model.vgg);
-        holdBelow(vds, 2 * model.vdd);
 
         if (!kept.present || std::bit_cast<std::uint64_t>(kept.vbs) != std::bit_cast<std::uint64_t>(vbs.value)) {
             keepBulkTerms(kept, s, vbs);
@@ -398,17 +395,79 @@ void addCharges(KormChannel<Number>& channel, const Korm2Model& model, const Kor
     }
 }
 
+// The bias that `Bias` evaluates: each voltage held within twice its supply.
+MosBias heldWithinBounds(const Korm2Model& model, const MosBias& bias) {
+    return {.vgs = bias.vgs > 2 * model.vgg ? 2 * model.vgg : bias.vgs,
+            .vds = bias.vds > 2 * model.vdd ? 2 * model.vdd : bias.vds,
+            .vbs = bias.vbs >= 2 * model.vbb ? bias.vbs : 2 * model.vbb};
+}
+
+KormChannel<Number> channelWithinBounds(const Korm2Model& model, const Korm2Instance& device, const MosBias& held,
+                                        bool withCharges) {
+    const Korm2Size& s = *device.size;
+    const Bias v(s, device.bulkTerms, held);
+    KormChannel<Number> channel{.von = v.vth.value};
+    std::optional<Number> overdriveVsat;
+    addCurrent(channel, model, s, device.weakExp, v, overdriveVsat);
+    if (withCharges) addCharges(channel, model, s, v, overdriveVsat);
+    return channel;
+}
+
 // Beyond the bounds of `Bias` the current and the charges go on along their tangents at the bound. Held at their
 // values there, they would keep slopes that the values never follow, and an iterate beyond a bound would move by the
-// same step in each iteration and never settle; a drain that only a conducting channel holds goes there when the
-// channel's charge draws on it faster than its current can supply.
-void continueBeyondBounds(KormChannel<Number>& channel, const MosBias& forward, const Bias& v) {
-    const double byGate = forward.vgs - v.vgs.value;
-    const double byBulk = forward.vbs - v.vbs.value;
-    const double byDrain = forward.vds - v.vds.value;
-    if (byGate == 0 && byBulk == 0 && byDrain == 0) return;
-    for (Number* q : {&channel.ids, &channel.qg, &channel.qb, &channel.qd}) {
-        q->value += q->d1_p * byGate + q->d1_q * byBulk + q->d1_r * byDrain;
+// same step in every iteration; a drain that only a conducting channel holds goes there when the channel's charge
+// draws on it faster than its current can supply.
+//
+// Past the bound B of a voltage x_e by d = x_e - x_e(B), a quantity is q(B) + q_e(B) d. The slope q_e itself moves
+// with the other voltages x_j, so the slopes by them are q_j(B) + d dq_e/dx_j, where dq_e/dx_j = dq_j/dx_e, the change
+// of q_j along x_e, which a second evaluation a step s inside the bound gives: (q_j(B) - q_j(B - s e)) / s at an upper
+// bound, within s q_jee / 2, and the same with -s at the bulk's lower one. Without that term the slopes miss what grows
+// with the distance beyond the bound. Below the threshold a charge q of weak inversion goes as exp(vgt / m) for a
+// subthreshold slope m, and the drain's lowering of the threshold gives it q_r = eta q / m, so that past the drain's
+// bound its slope by the gate is q (1 + eta d / m) / m: 8 V past the bound some three times what the tangent at the
+// bound says, and Newton, stepping three times too far, swings ever wider about the root.
+//
+// The charges take these slopes past every bound: a charge's slopes turn over within the bounds too, as the bulk's
+// charge by the gate does from depletion to inversion, and a node that only channels reach needs them as they are.
+// The current takes the change only where it steepens a slope, where d dq_e/dx_j has the sign of q_j(B). Where it
+// would flatten one, the slope turns over some way past the bound, and the channel with it: past the bulk's bound,
+// where d < 0 and gmbs grows with vds, the drain's conductance falls below zero, and past the gate's bound under an
+// output factor, where gm falls with vds, too. An iterate of Gmin stepping can lift the source of a device whose gate
+// is past its bound hundreds of volts over its bulk; there the drain's negative conductance outweighs the step's extra
+// conductance on the diagonal, and the matrix turns singular. The slope at the bound, which such a slope keeps, is
+// steeper than the value's, and Newton still goes the right way with it.
+void continueBeyondBounds(KormChannel<Number>& channel, const Korm2Model& model, const Korm2Instance& device,
+                          const MosBias& forward, const MosBias& held, bool withCharges) {
+    constexpr double inside = 1e-6;  // V
+    const struct {
+        double MosBias::*voltage;
+        double Number::*slope;
+        double inward;  // the direction from the bound into the evaluated range
+    } bounded[] = {
+        {&MosBias::vgs, &Number::d1_p, -1},
+        {&MosBias::vbs, &Number::d1_q, 1},
+        {&MosBias::vds, &Number::d1_r, -1},
+    };
+    constexpr std::array charges{&KormChannel<Number>::qg, &KormChannel<Number>::qb, &KormChannel<Number>::qd};
+    const KormChannel<Number> atBound = channel;
+    for (const auto& e : bounded) {
+        const double by = forward.*e.voltage - held.*e.voltage;
+        if (by == 0) continue;
+        MosBias nearer = held;
+        nearer.*e.voltage += e.inward * inside;
+        const KormChannel<Number> inner = channelWithinBounds(model, device, nearer, withCharges);
+        const auto follow = [&](Number KormChannel<Number>::*quantity, bool steepenOnly) {
+            const Number& bound = atBound.*quantity;
+            Number& q = channel.*quantity;
+            q.value += bound.*e.slope * by;
+            for (const auto& j : bounded) {
+                if (forward.*j.voltage != held.*j.voltage) continue;
+                const double change = std::abs(by) / inside * (bound.*j.slope - (inner.*quantity).*j.slope);
+                if (!steepenOnly || change * bound.*j.slope >= 0) q.*j.slope += change;
+            }
+        };
+        follow(&KormChannel<Number>::ids, true);
+        for (const auto charge : charges) follow(charge, false);
     }
 }
 
@@ -416,13 +475,11 @@ void continueBeyondBounds(KormChannel<Number>& channel, const MosBias& forward, 
 
 [[gnu::flatten]] KormChannel<Taylor1> channelAt(const Korm2Model& model, const Korm2Instance& device,
                                                 const MosBias& forward, bool withCharges) {
-    const Korm2Size& s = *device.size;
-    const Bias v(model, s, device.bulkTerms, forward);
-    KormChannel<Taylor1> channel{.von = v.vth.value};
-    std::optional<Number> overdriveVsat;
-    addCurrent(channel, model, s, device.weakExp, v, overdriveVsat);
-    if (withCharges) addCharges(channel, model, s, v, overdriveVsat);
-    continueBeyondBounds(channel, forward, v);
+    const MosBias held = heldWithinBounds(model, forward);
+    KormChannel<Taylor1> channel = channelWithinBounds(model, device, held, withCharges);
+    if (held.vgs != forward.vgs || held.vbs != forward.vbs || held.vds != forward.vds) {
+        continueBeyondBounds(channel, model, device, forward, held, withCharges);
+    }
     return channel;
 }
 
