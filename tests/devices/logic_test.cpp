@@ -235,7 +235,7 @@ TEST(Logic, NodesThatMoveVoltsWithinAPointSettleOnCardsWithoutOverlaps) {
         LogicDeck deck;
     };
     std::vector<Case> cases;
-    for (const double rise : {5e-12, 20e-12, 32e-12})
+    for (const double rise : {5e-12, 12e-12, 20e-12, 32e-12})
         cases.push_back({txt_format("level 2, edges of %g s", rise),
                          decoderDeck(3, 5, {.models = mosfetCards(2, false), .rise = rise})});
     cases.push_back({"level 1", counterDeck(3, 2, 5, {.models = mosfetCards(1, false), .start = Start::InitialState})});
