@@ -225,6 +225,28 @@ TEST(Logic, NodesHeldByAGateCapacitanceAtItsEdgeSettleOnCardsWithoutOverlaps) {
     }
 }
 
+// A node that moves volts within one point, on cards without overlaps, must not leave Newton with a gate charge that
+// falls as its voltage rises: the NOR3 outputs of a level-2 decoder, which the fast edges of their inputs push above
+// the supply and then pull through vds = 0 within a step, and the clock lines of a counter started from its initial
+// conditions alone, whose gates go from accumulation to inversion within the first point.
+TEST(Logic, NodesThatMoveVoltsWithinAPointSettleOnCardsWithoutOverlaps) {
+    struct Case {
+        std::string what;
+        LogicDeck deck;
+    };
+    std::vector<Case> cases;
+    for (const double rise : {5e-12, 12e-12, 20e-12, 32e-12})
+        cases.push_back({txt_format("level 2, edges of %g s", rise),
+                         decoderDeck(3, 5, {.models = mosfetCards(2, false), .rise = rise})});
+    cases.push_back({"level 1", counterDeck(3, 2, 5, {.models = mosfetCards(1, false), .start = Start::InitialState})});
+    for (const auto& [what, deck] : cases) {
+        SCOPED_TRACE(what + ": " + titleOf(deck));
+        const DeckResult result = run(deck);
+        ASSERT_TRUE(ranCleanly(result));
+        EXPECT_EQ(wrongBitsOf(deck, result), "");
+    }
+}
+
 // At default options the edges must stay within half a gate delay of the tight run's, on a chain of inverters and on a
 // small multiplier. The multiplier's NOR gates whose outputs sit at 0 hold n-channel devices at vds = 0, whose
 // iterates take either sign and so turn the gate charge's split between source and drain; the run must still finish.

@@ -232,6 +232,12 @@ TEST(Mosfet, CarriesACurrentWithoutSteps) {
     } sweeps[] = {
         // Without `nsub` the channel's length stops shrinking linearly at 1 - lambda vds = 0.25 um / leff.
         {{"level=2 kp=50u lambda=0.2", 1}, {3, 0, 0}, "vd", 3.5, 5},
+        // Across the threshold with the bulk forward-biased, with velocity saturation and without, and with the
+        // junctions' wedges and a narrow channel; and along the body bias into forward bias.
+        {{"level=2 nsub=2e16 tox=20n uo=550 ucrit=2e4 uexp=0.15 vmax=6e4 neff=1.5", 0.75}, {0, 0.5, 0.3}, "vg", 0.4, 1},
+        {{"level=2 nsub=2e16 tox=20n", 0.75}, {0, 0.1, 0.5}, "vg", 0.4, 1},
+        {{"level=2 nsub=5e16 tox=25n xj=0.2u delta=1.5 vmax=8e4 neff=2", 0.7}, {0, 3, 0.5}, "vg", 0.2, 1},
+        {{"level=2 nsub=2e16 tox=20n", 0.75}, {0.7, 0.05, 0}, "vb", -0.5, 0.6},
     };
     for (const auto& [card, bias, source, from, to] : sweeps) {
         for (const Way& way : {fourWays[0], fourWays[1]}) {

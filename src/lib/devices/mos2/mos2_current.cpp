@@ -22,6 +22,7 @@ Number depletionRootSlope(const Mos2Instance& mos, const Number& v, const Number
 template <class Number>
 struct Threshold {
     Number phiB;    // the potential across the depletion layer at the source, V
+    Number phiS;    // the potential whose square root is rS, V
     Number rS;      // the depletion roots at the source and at the drain, V^1/2
     Number rD;      //
     Number vbiN;    // V
@@ -35,6 +36,7 @@ Threshold<Number> threshold(const Mos2Model& model, const Mos2Instance& mos, con
     const Number vbd = v.vbs - v.vds;
     Threshold<Number> t{.phiB = mos.tPhi - v.vbs, .rS = depletionRoot(mos, v.vbs), .rD = depletionRoot(mos, vbd)};
     t.vbiN = mos.vbi + mos.kN * t.phiB;
+    t.phiS = v.vbs <= 0 ? t.phiB : square(t.rS);
 
     // Each junction takes a wedge off the bulk charge; sqS and sqD measure how far the wedges reach.
     const bool hasWedges = model.xj > 0 && model.xd > 0;
@@ -67,11 +69,17 @@ Number mobilityFactor(const Mos2Model& model, const Mos2Instance& mos, const Num
 }
 
 // The voltage at which the mobile charge vanishes. `drive` and gammaD are vgs - vbiN and gammaS, over etaN.
+//
+// Both saturation voltages solve for the point u of the channel with the depletion root there taken as sqrt(phiS + u),
+// so that they are closed forms. From the source on, that is rS and the tangent of the root that the threshold and the
+// charge integral take, and at the threshold the charge vanishes at the source in both: the saturation voltage starts
+// from 0 there, and with it the current. (With phiB in place of phiS the root at the source would fall short of rS
+// under a forward-biased bulk, and the current would step from 0 to a finite value at von.)
 template <class Number>
-Number pinchOffVoltage(const Number& drive, const Number& gammaD, const Number& phiB) {
+Number pinchOffVoltage(const Number& drive, const Number& gammaD, const Number& phiS) {
     if (!(gammaD > 0)) return std::max<Number>(drive, 0);
-    if (drive + phiB <= 0) return 0;
-    return std::max<Number>(drive + 0.5 * gammaD * (gammaD - TAYsqrt(square(gammaD) + 4 * (drive + phiB))), 0);
+    if (drive + phiS <= 0) return 0;
+    return std::max<Number>(drive + 0.5 * gammaD * (gammaD - TAYsqrt(square(gammaD) + 4 * (drive + phiS))), 0);
 }
 
 // The channel saturates before that when its charge, moving at `vmax`, just carries the current. With x the depletion
@@ -82,17 +90,17 @@ Number saturationVoltage(const Mos2Model& model, const Mos2Instance& mos, const 
     const Number drive = (vgs - t.vbiN) / (1 + mos.kN);
     const Number gammaD = t.gammaS / (1 + mos.kN);
     if (model.vmax > 0) {
-        const Number z = drive + t.phiB;
+        const Number z = drive + t.phiS;
         const Number xv = mos.xv0 / ufact;
         const Quartic<Number> balance{
             .e1 = 4.0 / 3 * gammaD,
             .e2 = -2 * (z + xv),
             .e3 = -2 * gammaD * xv,
-            .e4 = 2 * z * (t.phiB + xv) - square(t.phiB) - 4.0 / 3 * gammaD * TAYcube(t.rS),
+            .e4 = 2 * z * (t.phiS + xv) - square(t.phiS) - 4.0 / 3 * gammaD * TAYcube(t.rS),
         };
-        if (const std::optional<Number> x = smallestPositiveRoot(balance)) return square(*x) - t.phiB;
+        if (const std::optional<Number> x = smallestPositiveRoot(balance)) return square(*x) - t.phiS;
     }
-    return pinchOffVoltage(drive, gammaD, t.phiB);
+    return pinchOffVoltage(drive, gammaD, t.phiS);
 }
 
 // The fraction of the channel that the drain's depletion layer takes.

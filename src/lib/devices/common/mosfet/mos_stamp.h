@@ -54,6 +54,20 @@ private:
     Number y_[TerminalCount][TerminalCount]{};
 };
 
+// The terminal that acts as the channel's source at `bias`.
+constexpr MosDevice::Terminal channelSource(const MosBias& bias) {
+    return bias.vds >= 0 ? MosDevice::Source : MosDevice::Drain;
+}
+
+// The slope of a function of the channel's voltages (vgs, vbs and vds as the channel sees them at `bias`) by the
+// voltage of one terminal. The channel's source lowers all three as it rises.
+constexpr double slopeByTerminal(const Taylor1& f, MosDevice::Terminal terminal, const MosBias& bias) {
+    if (terminal == MosDevice::Gate) return f.d1_p;
+    if (terminal == MosDevice::Bulk) return f.d1_q;
+    if (terminal == channelSource(bias)) return -(f.d1_p + f.d1_q + f.d1_r);
+    return f.d1_r;
+}
+
 // The device linearised about a bias: the admittances, and beside them the fixed parts of the currents.
 class MosTangent : public MosAdmittances<double> {
 public:
@@ -72,8 +86,8 @@ public:
     // A current from pos to neg that follows the channel's voltages, vgs, vbs and vds as the channel sees them, with
     // the slopes p, q and r, linearised at `bias`.
     void addChannelFollower(Terminal pos, Terminal neg, const Taylor1& slopes, const MosBias& bias) {
-        const Terminal source = bias.vds >= 0 ? Source : Drain;
-        const Terminal drain = bias.vds >= 0 ? Drain : Source;
+        const Terminal source = channelSource(bias);
+        const Terminal drain = source == Source ? Drain : Source;
         const MosBias forward = bias.forward();
         addControlled(pos, neg, Gate, source, slopes.d1_p);
         addControlled(pos, neg, Bulk, source, slopes.d1_q);

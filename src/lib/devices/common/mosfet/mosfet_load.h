@@ -167,13 +167,35 @@ inline bool stopAtChargeEdge(MosInstance& mos, int type, MosBias& bias, SimCircu
     return false;
 }
 
+// Within a point the charge of a gate capacitor, q = q1 + (v - v1) C with C = c + c1 + overlap, has the slopes
+//     dq/dvg = C + (v - v1) dc/dvg,    -dq/dvx = C - (v - v1) dc/dvx
+// by the voltage of the gate and by that of the other terminal, x; c follows the channel's voltages. Where the split
+// disagrees with the channel, as it can only after `chargeMode` has turned it within the point and the channel has
+// turned back, each of the two terminals holds the capacitance of the channel's other end, which rises with |vds| on
+// either side of vds = 0: the slope dc/dvx changes its sign at vds = 0, where Meyer's own split is smooth. Once x has
+// moved several vdsat over the step, as the drain of a gate's output does when its input's edge has first pushed it
+// beyond the rail and the channel then pulls it through to the other, (v - v1) dc/dvx outweighs C on the side where
+// the channel disagrees, the tangents on the two sides of vds = 0 point at each other, and Newton cycles between them.
+// So there the tangent follows c only while both slopes keep their signs, and otherwise has the slope C alone, as if
+// c held still. The charge is Meyer's at every iterate, so a point converges to the same solution. Where the split
+// agrees with the channel the follower is the exact slope of a smooth charge, and Newton converges on it even where
+// it is negative.
+inline bool slopesKeepTheirSigns(const GateCapacitor& capacitor, const Taylor1& half, MosDevice::Terminal terminal,
+                                 double lastHalf, const MosBias& bias) {
+    const double capacitance = half.value + lastHalf + capacitor.overlap;
+    const double moved = capacitor.voltage - capacitor.lastVoltage;
+    return capacitance + moved * slopeByTerminal(half, Gate, bias) >= 0 &&
+           capacitance - moved * slopeByTerminal(half, terminal, bias) >= 0;
+}
+
 inline void addGateCharges(MosTangent& tangent, MosInstance& mos, const MosBias& bias, const Channel<Taylor1>& channel,
                            SimCircuit& ckt) {
     if (mos.coxt == 0 && mos.covs == 0 && mos.covd == 0 && mos.covb == 0) return;
 
     const ChannelVoltages<Taylor1> v(bias.forward());
     auto [cgs, cgd, cgb] = DEVmeyerCaps(v.vgs, v.vgs - v.vds, channel.von, channel.vdsat, mos.tPhi, mos.coxt);
-    if (chargeMode(mos, ckt.mode) < 0) std::swap(cgs, cgd);
+    const int split = chargeMode(mos, ckt.mode);
+    if (split < 0) std::swap(cgs, cgd);
 
     // Within a point the charge q1 + (v - v1)(c + c1 + overlap) moves with c as well, which follows the channel's
     // voltages, so its current's tangent has the slope ag0 (v - v1) dc too. Without it, a node that only such a
@@ -184,9 +206,10 @@ inline void addGateCharges(MosTangent& tangent, MosInstance& mos, const MosBias&
         has(ckt.mode, Mode::Tran) ? storedBias(ckt.state1(mos)) : MosBias{};  // only a transient has one
     const auto add = [&](MosDevice::Terminal terminal, MosInstance::Slot charge, const Taylor1& half, double overlap,
                          double voltage, double lastVoltage) {
-        tangent.addBranch(Gate, terminal, chargeGate(mos, {charge, half.value, overlap, voltage, lastVoltage}, ckt),
-                          voltage);
-        if (followsIterate)
+        const GateCapacitor capacitor{charge, half.value, overlap, voltage, lastVoltage};
+        tangent.addBranch(Gate, terminal, chargeGate(mos, capacitor, ckt), voltage);
+        if (followsIterate &&
+            (split == mos.mode || slopesKeepTheirSigns(capacitor, half, terminal, ckt.state1(mos)[charge - 1], bias)))
             tangent.addChannelFollower(Gate, terminal, ckt.integCoef[0] * (voltage - lastVoltage) * half, bias);
     };
     add(Source, Qgs, cgs, mos.covs, bias.vgs, last.vgs);
