@@ -217,7 +217,7 @@ bool attemptPoint(SimCircuit& ckt, TranJob& job, bool& afterFailure) {
         ckt.rhs.swap(ckt.rhsPrev);
         code = NUMnewton(ckt, ckt.itl4);
     }
-    if (code != Ok && afterFailure && !job.firstStep) code = stepGminAtPoint(ckt, job);
+    if (code != Ok && afterFailure && !job.firstStep && ckt.gminsteps > 1) code = stepGminAtPoint(ckt, job);
     const bool converged = code == Ok;
     afterFailure = !converged;
 
