@@ -195,7 +195,7 @@ ErrorCode stepGminAtPoint(SimCircuit& ckt, const TranJob& job) {
 // once, whatever the step: a jump of a volt against an exponential current takes Newton dozens of iterations, a
 // thermal voltage or so each, and every shorter step would start it again from the same prediction. So an iteration
 // that runs out on its way after a cut goes on from where it stopped, at this step, for as many rounds as further
-// cuts would have taken to reach the smallest step.
+// cuts would have taken to reach the smallest step, and one that still fails after a cut is taken by Gmin stepping.
 //
 // The first point of a run from initial conditions has no better start to go back to: every shorter step begins
 // again at the initial conditions, where each source steps at once from the node values to its own, and the nodes
