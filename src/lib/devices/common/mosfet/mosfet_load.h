@@ -40,6 +40,12 @@ struct GateCapacitor {
     double lastVoltage;  // at the last time point, V
 };
 
+// The capacitance that carries a gate capacitor's charge over the step: the halves of its Meyer capacitance at both
+// ends of the step, with the overlap. The slot before the charge keeps the half.
+inline double stepCapacitance(const MosInstance& mos, const GateCapacitor& capacitor, SimCircuit& ckt) {
+    return capacitor.half + ckt.state1(mos)[capacitor.charge - 1] + capacitor.overlap;
+}
+
 // Meyer's model gives capacitances only. So over a time step a charge grows by the step of its voltage times the mean
 // of the capacitances at both ends.
 inline Linearised chargeGate(const MosInstance& mos, const GateCapacitor& capacitor, SimCircuit& ckt) {
@@ -53,7 +59,7 @@ inline Linearised chargeGate(const MosInstance& mos, const GateCapacitor& capaci
     }
 
     const double* last = ckt.state1(mos);
-    const double capacitance = capacitor.half + last[q - 1] + capacitor.overlap;
+    const double capacitance = stepCapacitance(mos, capacitor, ckt);
     now[q] = has(ckt.mode, Mode::InitTran | Mode::Predict)
                  ? DEVpredictState(ckt, mos.stateBase + q)
                  : last[q] + (capacitor.voltage - capacitor.lastVoltage) * capacitance;
@@ -181,8 +187,7 @@ inline bool stopAtChargeEdge(MosInstance& mos, int type, MosBias& bias, SimCircu
 // agrees with the channel the follower is the exact slope of a smooth charge, and Newton converges on it even where
 // it is negative.
 inline bool slopesKeepTheirSigns(const GateCapacitor& capacitor, const Taylor1& half, MosDevice::Terminal terminal,
-                                 double lastHalf, const MosBias& bias) {
-    const double capacitance = half.value + lastHalf + capacitor.overlap;
+                                 double capacitance, const MosBias& bias) {
     const double moved = capacitor.voltage - capacitor.lastVoltage;
     return capacitance + moved * slopeByTerminal(half, Gate, bias) >= 0 &&
            capacitance - moved * slopeByTerminal(half, terminal, bias) >= 0;
@@ -208,8 +213,8 @@ inline void addGateCharges(MosTangent& tangent, MosInstance& mos, const MosBias&
                          double voltage, double lastVoltage) {
         const GateCapacitor capacitor{charge, half.value, overlap, voltage, lastVoltage};
         tangent.addBranch(Gate, terminal, chargeGate(mos, capacitor, ckt), voltage);
-        if (followsIterate &&
-            (split == mos.mode || slopesKeepTheirSigns(capacitor, half, terminal, ckt.state1(mos)[charge - 1], bias)))
+        if (followsIterate && (split == mos.mode || slopesKeepTheirSigns(capacitor, half, terminal,
+                                                                         stepCapacitance(mos, capacitor, ckt), bias)))
             tangent.addChannelFollower(Gate, terminal, ckt.integCoef[0] * (voltage - lastVoltage) * half, bias);
     };
     add(Source, Qgs, cgs, mos.covs, bias.vgs, last.vgs);
