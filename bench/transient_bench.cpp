@@ -11,8 +11,10 @@
 
 #include "comparison.h"
 #include "data/raw/reader.h"
+#include "engine/simulator.h"
 #include "klu_matrix.h"
 #include "program.h"
+#include "shell/host.h"
 #include "sparse/systems.h"
 #include "support/logic_decks.h"
 
@@ -119,6 +121,8 @@ double finalValue(const std::vector<PlotRef>& plots, const std::string& name) {
 // A circuit of gate-level CMOS, run by the program at default options to the end. The figures are the run's own; a
 // run that stops short or leaves a bit off its rail fails.
 void logic(benchmark::State& state, const test::LogicDeck& deck) {
+    // The raw file comes from the program of this build, so it is read as of the same version.
+    installShellHost({.simulatorVersion = SimulatorInfo{}.version});
     const std::string path = writeFile("logic.cir", deck.text).string();
     for (auto _ : state) {
         const RunCost run = runProgram({program, "-b", "-r", "logic.raw", path});
