@@ -253,6 +253,29 @@ TEST(Korm, StaysAChannelFarBeyondItsBounds) {
     }
 }
 
+// At vds = 0 a channel carries no current but conducts most: the tangent there has the drain conductance that the
+// current's slope tends to from either side. One that dropped it left a node that a conducting channel holds at a
+// rail without a conductance at every second iterate, and Newton cycled about the rail.
+TEST(Korm, ConductsWithNoVoltageAcrossItsChannel) {
+    const auto expectConductance = [](const auto& model, const auto& device) {
+        for (const double vgs : {5.0, 2.0, 0.5}) {
+            const Taylor1 at = channelAt(model, device, {.vgs = vgs, .vds = 0, .vbs = -1}, false).ids;
+            const double nearBy = channelAt(model, device, {.vgs = vgs, .vds = 1e-12, .vbs = -1}, false).ids.d1_r;
+            EXPECT_LE(std::abs(at.value), 1e-30) << "vgs " << vgs;
+            EXPECT_GT(nearBy, 0) << "vgs " << vgs;
+            EXPECT_NEAR(at.d1_r, nearBy, 1e-4 * nearBy) << "vgs " << vgs;
+        }
+    };
+    TestCircuit first(heldDeck(a, 3, 5, 0) + ".tran 1n 1n");
+    ASSERT_TRUE(ranCleanly(first.run()));
+    const auto& korm1 = instanceOf<Korm1Instance>(first, korm1Type);
+    expectConductance(modelOf(korm1), korm1);
+    TestCircuit second(heldDeck(b, 3, 5, 0) + ".tran 1n 1n");
+    ASSERT_TRUE(ranCleanly(second.run()));
+    const auto& korm2 = instanceOf<Korm2Instance>(second, korm2Type);
+    expectConductance(modelOf(korm2), korm2);
+}
+
 // The charges of the gate, bulk, drain and source of a device at a bias, whichever end acts as its source.
 template <class Model, class Instance>
 std::array<double, 4> terminalCharges(const Model& model, const Instance& device, const MosBias& bias) {

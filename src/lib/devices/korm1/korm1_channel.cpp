@@ -222,15 +222,17 @@ KormChannel<Number> korm1Channel(const Korm1Model& model, const Korm1Instance& d
 template KormChannel<Taylor3> korm1Channel(const Korm1Model&, const Korm1Instance&, const ChannelVoltages<Taylor3>&,
                                            bool);
 
-// The current is never negative, and where it is held at 0 so are its slopes. Elsewhere the slopes are those of the
-// current, whatever their sign: under a forward-biased bulk the body factor grows as vp falls and the current falls
-// with it, and under a bulk reversed past the peak of k1 sqrt(vp) - k2 vp the threshold falls again. A tangent whose
-// slope there were raised to 0 would promise currents that the device does not carry, and the iterates of a large
-// circuit, which pass through such biases on their way to its operating point, would follow it astray.
+// The current is never negative, and where it is held at 0 so are its slopes. Where it is 0 of itself, at vds = 0, it
+// keeps them: there a conducting channel's conductance is largest, and a node that the channel holds at a rail would
+// otherwise see nothing that holds it there, and leave and come back at each iterate. Elsewhere the slopes are those
+// of the current, whatever their sign: under a forward-biased bulk the body factor grows as vp falls and the current
+// falls with it, and under a bulk reversed past the peak of k1 sqrt(vp) - k2 vp the threshold falls again. A tangent
+// whose slope there were raised to 0 would promise currents that the device does not carry, and the iterates of a
+// large circuit, which pass through such biases on their way to its operating point, would follow it astray.
 KormChannel<Taylor1> channelAt(const Korm1Model& model, const Korm1Instance& device, const MosBias& forward,
                                bool withCharges) {
     KormChannel<Taylor1> channel = korm1Channel(model, device, ChannelVoltages<Taylor1>(forward), withCharges);
-    if (!(channel.ids.value > 0)) channel.ids = 0;
+    if (!(channel.ids.value >= 0)) channel.ids = 0;
     return channel;
 }
 
