@@ -4,6 +4,7 @@
 #include <bit>
 #include <functional>
 #include <map>
+#include <span>
 #include <vector>
 
 #include "devices/device_table.h"
@@ -363,25 +364,40 @@ TEST(Korm, HoldsChargeWhereItConducts) {
     expectChargeWhereItConducts(modelOf(korm2), korm2, korm2.size->coxWL);
 }
 
-// Below its threshold a KORM2 channel's gate and bulk charges are those of the depletion layer, which the source does
-// not hold and so must not move: a node that reaches only such a source would steer the gate's charge while holding
-// none. Well below the threshold, with the source far from the bulk or at it, the source's slope of both is nearly 0,
-// while the gate keeps a capacitance to the bulk.
-TEST(Korm, MovesNoDepletionChargeWithItsSource) {
-    TestCircuit circuit(heldDeck(b, 3, 5, 0) + ".tran 1n 1n");
-    ASSERT_TRUE(ranCleanly(circuit.run()));
-    const auto& device = instanceOf<Korm2Instance>(circuit, korm2Type);
-    const double coxWL = device.size->coxWL;
-    for (const MosBias bias : {MosBias{.vgs = 0.5, .vds = 2, .vbs = -3}, MosBias{.vgs = -0.3, .vds = 0.1, .vbs = 0},
-                               MosBias{.vgs = -0.5, .vds = 4, .vbs = -1}}) {
+// Below its threshold a channel's gate and bulk charges are those of the depletion layer, which the source does not
+// hold and so must not move: a node that reaches only such a source would steer the gate's charge while holding none.
+// Well below the threshold, with the source far from the bulk, at it or beyond it, as the drain end of a reversed
+// device often is, the source's slope of both is nearly 0, while the gate keeps a capacitance to the bulk.
+template <class Model, class Instance>
+void expectNoDepletionChargeMovedBySource(const Model& model, const Instance& device, double oxide,
+                                          std::span<const MosBias> biases) {
+    for (const MosBias bias : biases) {
         SCOPED_TRACE(txt_format("vgs %g, vds %g, vbs %g", bias.vgs, bias.vds, bias.vbs));
-        const KormChannel<Taylor1> channel = channelAt(modelOf(device), device, bias, true);
+        const KormChannel<Taylor1> channel = channelAt(model, device, bias, true);
         ASSERT_GT(channel.von - bias.vgs, 0.5);
         for (const Taylor1& charge : {channel.qg, channel.qb}) {
-            EXPECT_LT(std::abs(charge.d1_p + charge.d1_q + charge.d1_r), 1e-4 * coxWL);
+            EXPECT_LT(std::abs(charge.d1_p + charge.d1_q + charge.d1_r), 1e-4 * oxide);
         }
-        EXPECT_GT(channel.qg.d1_p, coxWL / 10);
+        EXPECT_GT(channel.qg.d1_p, oxide / 10);
     }
+}
+
+TEST(Korm, MovesNoDepletionChargeWithItsSource) {
+    constexpr MosBias reversedBulk[] = {
+        {.vgs = 0.5, .vds = 2, .vbs = -3}, {.vgs = -0.3, .vds = 0.1, .vbs = 0}, {.vgs = -0.5, .vds = 4, .vbs = -1}};
+    constexpr MosBias forwardBulk[] = {{.vgs = -0.3, .vds = 2, .vbs = 0.3},
+                                       {.vgs = -0.4, .vds = 0.1, .vbs = 0.05},
+                                       {.vgs = -0.4, .vds = 3, .vbs = 0.6}};
+    TestCircuit first(heldDeck(a, 3, 5, 0) + ".tran 1n 1n");
+    ASSERT_TRUE(ranCleanly(first.run()));
+    const auto& korm1 = instanceOf<Korm1Instance>(first, korm1Type);
+    const double oxide = modelOf(korm1).cox * 2e-6 * 10e-6 * 1e4;
+    expectNoDepletionChargeMovedBySource(modelOf(korm1), korm1, oxide, reversedBulk);
+    expectNoDepletionChargeMovedBySource(modelOf(korm1), korm1, oxide, forwardBulk);
+    TestCircuit second(heldDeck(b, 3, 5, 0) + ".tran 1n 1n");
+    ASSERT_TRUE(ranCleanly(second.run()));
+    const auto& korm2 = instanceOf<Korm2Instance>(second, korm2Type);
+    expectNoDepletionChargeMovedBySource(modelOf(korm2), korm2, korm2.size->coxWL, reversedBulk);
 }
 
 // The slopes of a KORM1 channel by its body bias run on into a forward-biased bulk, where the drain end of a reversed

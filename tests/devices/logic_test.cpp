@@ -338,11 +338,13 @@ TEST(Logic, ARingOscillatesOnEveryModel) {
 }
 
 // Without overlaps or junctions the nodes inside the gates hold only what their channels hold, which on KORM1 cards
-// must still carry the circuits to their words.
+// must still carry the circuits to their words. In the 5 by 5 multiplier the node between two p-channel devices of a
+// stack, both off, settles a fraction of a millivolt from the supply, where the one whose source it is turns its bulk
+// forward.
 TEST(Logic, SmallCircuitsSettleOnShortChannelCardsWithoutOverlaps) {
     const LogicStyle style{.models = mosfetCards(4, false)};
     for (const LogicDeck& deck : {adderDeck(2, 1, 1, style), adderDeck(4, 15, 1, style), multiplierDeck(4, 9, 6, style),
-                                  multiplierDeck(4, 12, 10, style)}) {
+                                  multiplierDeck(4, 12, 10, style), multiplierDeck(5, 29, 23, style)}) {
         SCOPED_TRACE(titleOf(deck));
         const DeckResult result = run(deck);
         ASSERT_TRUE(ranCleanly(result));
@@ -356,7 +358,8 @@ TEST(Logic, SmallCircuitsSettleOnShortChannelCardsWithoutOverlaps) {
 // found by Gmin stepping at the point.
 TEST(Logic, NorMultipliersSettleOnShortChannelCardsWithoutOverlaps) {
     const LogicStyle style{.models = mosfetCards(4, false), .adder = AdderCell::Nor};
-    for (const LogicDeck& deck : {multiplierDeck(4, 13, 7, style), multiplierDeck(6, 41, 15, style)}) {
+    for (const LogicDeck& deck :
+         {multiplierDeck(4, 13, 7, style), multiplierDeck(6, 41, 15, style), multiplierDeck(6, 18, 31, style)}) {
         SCOPED_TRACE(titleOf(deck));
         const DeckResult result = run(deck);
         ASSERT_TRUE(ranCleanly(result));

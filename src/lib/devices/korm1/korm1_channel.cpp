@@ -64,21 +64,23 @@ namespace {
 //
 // with qb = -qg below the threshold, vov0 = vgs - vth0, and q0 the depletion charge at vgs = vth0, which the layer
 // keeps above the threshold; so the charges are continuous there, and a channel holds inversion charge wherever its
-// current is that of strong inversion. Without k2 that is cwl k1 sqrt(vp). In the linear region
-// ent = vov0 - a vds / 2, kept above 1e-8.
+// current is that of strong inversion. Without k2 and under a reversed bulk that is cwl k1 sqrt(vp). In the linear
+// region ent = vov0 - a vds / 2, kept above 1e-8.
 //
 // The lowering by the drain, et vds, stays out: in saturation it would make the drain charge grow with vds, a negative
-// capacitance on the drain. vbs here is the body bias of the threshold, phi - vp: with the bulk's own in the depletion
-// charge, the gate and bulk charges would jump at the threshold whenever the bulk is forward-biased, as the drain end
-// of a reversed device often is.
+// capacitance on the drain. Below the threshold the charges depend on vgs - vbs alone, under a forward-biased bulk too,
+// where vp no longer follows vbs: the depletion layer lies between gate and bulk, and a source that moved it would
+// steer the gate's charge while holding none. A node that reaches only such a source, as the one between two channels
+// of a stack that are both off, would then have its tangents bend where the bulk turns forward, and its iterates would
+// cycle about that point.
 template <class Number>
 void addStrongInversion(KormChannel<Number>& channel, const Korm1Model& model, const Korm1Instance& device,
-                        const ChannelVoltages<Number>& v, const Number& vp, const Number& a, const Number& vov0) {
+                        const ChannelVoltages<Number>& v, const Number& a, const Number& vov0) {
     const Korm1Sized& s = device.sized;
     const Number& vgs = v.vgs;
     const Number& vds = v.vds;
     const double cwl = model.leff(device.l) * model.cox * model.weff(device.w) * 1e4;
-    const Number gateAboveFlatBand = vgs - (s.phi - vp) - s.vfb;
+    const Number gateAboveFlatBand = vgs - v.vbs - s.vfb;
     const auto belowInversion = [&](const Number& x) { return x < 0 ? cwl * x : depletionCharge(cwl, s.k1, x); };
     if (!(vov0 >= 0)) {
         channel.qg = belowInversion(gateAboveFlatBand);
@@ -141,7 +143,7 @@ void addCharges(KormChannel<Number>& channel, const Korm1Model& model, const Kor
                 const ChannelVoltages<Number>& v, const Number& vp, const Number& sq, const Number& a) {
     const Korm1Sized& s = device.sized;
     const Number vov0 = v.vgs - (s.vfb + s.phi + s.k1 * sq - s.k2 * vp);
-    addStrongInversion(channel, model, device, v, vp, a, vov0);
+    addStrongInversion(channel, model, device, v, a, vov0);
     addWeakInversion(channel, model, device, v, vov0);
 }
 
