@@ -228,7 +228,8 @@ TEST(Logic, NodesHeldByAGateCapacitanceAtItsEdgeSettleOnCardsWithoutOverlaps) {
 // A node that moves volts within one point, on cards without overlaps, must not leave Newton with a gate charge that
 // falls as its voltage rises: the NOR3 outputs of a level-2 decoder, which the fast edges of their inputs push above
 // the supply and then pull through vds = 0 within a step, and the clock lines of a counter started from its initial
-// conditions alone, whose gates go from accumulation to inversion within the first point.
+// conditions alone, whose gates go from accumulation to inversion within the first point, as those of a multiplier
+// and an adder started with every node at 0 V do.
 TEST(Logic, NodesThatMoveVoltsWithinAPointSettleOnCardsWithoutOverlaps) {
     struct Case {
         std::string what;
@@ -239,6 +240,12 @@ TEST(Logic, NodesThatMoveVoltsWithinAPointSettleOnCardsWithoutOverlaps) {
         cases.push_back({txt_format("level 2, edges of %g s", rise),
                          decoderDeck(3, 5, {.models = mosfetCards(2, false), .rise = rise})});
     cases.push_back({"level 1", counterDeck(3, 2, 5, {.models = mosfetCards(1, false), .start = Start::InitialState})});
+    cases.push_back({"level 3, from rest", multiplierDeck(3, 5, 7,
+                                                          {.models = mosfetCards(3, false),
+                                                           .adder = AdderCell::Transmission,
+                                                           .start = Start::InitialState})});
+    cases.push_back(
+        {"level 6, from rest", adderDeck(4, 11, 6, {.models = mosfetCards(6, false), .start = Start::InitialState})});
     for (const auto& [what, deck] : cases) {
         SCOPED_TRACE(what + ": " + titleOf(deck));
         const DeckResult result = run(deck);

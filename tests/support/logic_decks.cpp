@@ -262,8 +262,8 @@ struct Builder {
         }
         const double settled = nextClock > 0 ? nextClock - gateDelay / 2 : 2 * inputRise + gateLevels * gateDelay;
         const double stop = style.stop > 0 ? style.stop : settled;
-        deck.text += txt_format(".tran %g %g%s\n.end\n", style.step, stop,
-                                holdsState && style.start == Start::InitialState ? " uic" : "");
+        deck.text +=
+            txt_format(".tran %g %g%s\n.end\n", style.step, stop, style.start == Start::InitialState ? " uic" : "");
         return std::move(deck);
     }
 };

@@ -29,7 +29,7 @@ enum class AdderCell {
 
 // Where the transient of a circuit with a state, flip-flops, begins: at its operating point, whatever state that
 // settles in; at the operating point with the state held by ".ic" cards; or with "uic" at those cards alone, every
-// other node at 0 V.
+// other node at 0 V, as every node of a circuit without a state is.
 enum class Start { OperatingPoint, HeldState, InitialState };
 
 struct LogicStyle {

@@ -149,6 +149,9 @@ struct SimCircuit : SimOptions {
     std::set<double> breakTimes;
     double minBreak = 0;  // breakpoints closer than this are one
     bool atBreak = false;
+    // The first point of a run from initial conditions, whose sources step from the node values to their own at once:
+    // its nodes move volts over the step however short it is.
+    bool leavesInitialConditions = false;
     std::vector<double> acceptedTimes;  // kept only for lossy lines
 
     RunStatistics stats;

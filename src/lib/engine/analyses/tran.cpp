@@ -207,9 +207,10 @@ ErrorCode stepGminAtPoint(SimCircuit& ckt, const TranJob& job) {
 bool attemptPoint(SimCircuit& ckt, TranJob& job, bool& afterFailure) {
     ckt.enterMode(Mode::Tran | (job.firstStep ? Mode::InitTran : Mode::Predict));
     const std::vector<double> operatingPoint = job.firstStep ? ckt.rhsPrev : std::vector<double>();
+    const bool leavesInitialConditions = job.firstStep && has(ckt.mode, Mode::UseIc);
+    ckt.leavesInitialConditions = leavesInitialConditions;
     ErrorCode code = NUMnewton(ckt, ckt.itl4);
     ++ckt.stats.tranpoints;
-    const bool leavesInitialConditions = job.firstStep && has(ckt.mode, Mode::UseIc);
     const auto goesOn = [&] {
         return leavesInitialConditions ? stoppedAtLimit(ckt, code) : afterFailure && !job.firstStep && ckt.onItsWay;
     };
@@ -217,6 +218,7 @@ bool attemptPoint(SimCircuit& ckt, TranJob& job, bool& afterFailure) {
         ckt.rhs.swap(ckt.rhsPrev);
         code = NUMnewton(ckt, ckt.itl4);
     }
+    ckt.leavesInitialConditions = false;
     if (code != Ok && afterFailure && !job.firstStep && ckt.gminsteps > 1) code = stepGminAtPoint(ckt, job);
     const bool converged = code == Ok;
     afterFailure = !converged;

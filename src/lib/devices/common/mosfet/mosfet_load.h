@@ -175,17 +175,23 @@ inline bool stopAtChargeEdge(MosInstance& mos, int type, MosBias& bias, SimCircu
 
 // Within a point the charge of a gate capacitor, q = q1 + (v - v1) C with C = c + c1 + overlap, has the slopes
 //     dq/dvg = C + (v - v1) dc/dvg,    -dq/dvx = C - (v - v1) dc/dvx
-// by the voltage of the gate and by that of the other terminal, x; c follows the channel's voltages. Where the split
-// disagrees with the channel, as it can only after `chargeMode` has turned it within the point and the channel has
-// turned back, each of the two terminals holds the capacitance of the channel's other end, which rises with |vds| on
-// either side of vds = 0: the slope dc/dvx changes its sign at vds = 0, where Meyer's own split is smooth. Once x has
-// moved several vdsat over the step, as the drain of a gate's output does when its input's edge has first pushed it
-// beyond the rail and the channel then pulls it through to the other, (v - v1) dc/dvx outweighs C on the side where
-// the channel disagrees, the tangents on the two sides of vds = 0 point at each other, and Newton cycles between them.
-// So there the tangent follows c only while both slopes keep their signs, and otherwise has the slope C alone, as if
-// c held still. The charge is Meyer's at every iterate, so a point converges to the same solution. Where the split
-// agrees with the channel the follower is the exact slope of a smooth charge, and Newton converges on it even where
-// it is negative.
+// by the voltage of the gate and by that of the other terminal, x; c follows the channel's voltages. Once the
+// capacitor's voltage has moved far over the step, (v - v1) dc can outweigh C: the charge then falls where its voltage
+// rises, the tangents there and where it rises again can point at each other, and Newton cycles between them. Where
+// the split agrees with the channel that is the exact tangent of Meyer's charge, and a shorter step, which moves the
+// voltages less, ends such a cycle. It does not
+//   - where the split disagrees with the channel, as it can only after `chargeMode` has turned it within the point and
+//     the channel has turned back: each of the two terminals holds the capacitance of the channel's other end, which
+//     rises with |vds| on either side of vds = 0, where Meyer's own split is smooth, and the drain of a gate's output
+//     that its input's edge has first pushed beyond the rail, and that the channel then pulls through to the other,
+//     moves several vdsat over any step;
+//   - at the first point of a run from initial conditions, whose gates and stack nodes move volts at any step: the
+//     gate-bulk capacitance, cox/2 in accumulation, falls to 0 over depletion and weak inversion while the gate-source
+//     capacitance rises from 0 to cox/3 over weak inversion alone, so the top device of a stack, its gate and source
+//     both volts from where they were, has iterates in depletion and in saturation, each on a tangent of C alone or of
+//     a falling charge, and none in between.
+// So there the tangent follows c only while both slopes keep their signs, and otherwise has the slope C alone, as if c
+// held still. The charge is Meyer's at every iterate, so a point converges to the same solution.
 inline bool slopesKeepTheirSigns(const GateCapacitor& capacitor, const Taylor1& half, MosDevice::Terminal terminal,
                                  double capacitance, const MosBias& bias) {
     const double moved = capacitor.voltage - capacitor.lastVoltage;
@@ -213,8 +219,9 @@ inline void addGateCharges(MosTangent& tangent, MosInstance& mos, const MosBias&
                          double voltage, double lastVoltage) {
         const GateCapacitor capacitor{charge, half.value, overlap, voltage, lastVoltage};
         tangent.addBranch(Gate, terminal, chargeGate(mos, capacitor, ckt), voltage);
-        if (followsIterate && (split == mos.mode || slopesKeepTheirSigns(capacitor, half, terminal,
-                                                                         stepCapacitance(mos, capacitor, ckt), bias)))
+        const bool exact = split == mos.mode && !ckt.leavesInitialConditions;
+        if (followsIterate &&
+            (exact || slopesKeepTheirSigns(capacitor, half, terminal, stepCapacitance(mos, capacitor, ckt), bias)))
             tangent.addChannelFollower(Gate, terminal, ckt.integCoef[0] * (voltage - lastVoltage) * half, bias);
     };
     add(Source, Qgs, cgs, mos.covs, bias.vgs, last.vgs);
