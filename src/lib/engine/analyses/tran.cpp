@@ -207,12 +207,11 @@ ErrorCode stepGminAtPoint(SimCircuit& ckt, const TranJob& job) {
 bool attemptPoint(SimCircuit& ckt, TranJob& job, bool& afterFailure) {
     ckt.enterMode(Mode::Tran | (job.firstStep ? Mode::InitTran : Mode::Predict));
     const std::vector<double> operatingPoint = job.firstStep ? ckt.rhsPrev : std::vector<double>();
-    const bool leavesInitialConditions = job.firstStep && has(ckt.mode, Mode::UseIc);
-    ckt.leavesInitialConditions = leavesInitialConditions;
+    ckt.leavesInitialConditions = job.firstStep && has(ckt.mode, Mode::UseIc);
     ErrorCode code = NUMnewton(ckt, ckt.itl4);
     ++ckt.stats.tranpoints;
     const auto goesOn = [&] {
-        return leavesInitialConditions ? stoppedAtLimit(ckt, code) : afterFailure && !job.firstStep && ckt.onItsWay;
+        return ckt.leavesInitialConditions ? stoppedAtLimit(ckt, code) : afterFailure && !job.firstStep && ckt.onItsWay;
     };
     for (int rounds = cutsLeft(ckt); code != Ok && goesOn() && rounds > 0; --rounds) {
         ckt.rhs.swap(ckt.rhsPrev);
