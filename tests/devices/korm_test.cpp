@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 #include "devices/device_table.h"
@@ -92,6 +93,19 @@ Instance& instanceOf(TestCircuit& circuit, const DeviceType& type) {
     throw std::logic_error("no m1");
 }
 
+// A device of a card after a run between held terminals, for its channel to be evaluated at any bias.
+template <class Instance>
+struct HeldDevice {
+    explicit HeldDevice(const Card& card) : circuit(heldDeck(card, 3, 5, 0) + ".tran 1n 1n") {
+        EXPECT_TRUE(ranCleanly(circuit.run()));
+    }
+    const Instance& device() {
+        return instanceOf<Instance>(circuit, std::is_same_v<Instance, Korm1Instance> ? korm1Type : korm2Type);
+    }
+
+    TestCircuit circuit;
+};
+
 struct Slopes {
     double byGate, byBulk, byDrain;
 };
@@ -158,19 +172,15 @@ TEST(Korm, HasTheSlopesOfItsValues) {
     for (const std::string& card :
          {std::string(cardA), txt_format("%s xpart=0%s", cardA, slopes), txt_format("%s xpart=1%s", cardA, slopes)}) {
         SCOPED_TRACE(card);
-        TestCircuit circuit(heldDeck({4, card}, 3, 5, 0) + ".tran 1n 1n");
-        ASSERT_TRUE(ranCleanly(circuit.run()));
-        const auto& device = instanceOf<Korm1Instance>(circuit, korm1Type);
+        HeldDevice<Korm1Instance> held({4, card});
+        const auto& device = held.device();
         for (const MosBias& bias : slopePoints) expectSlopesOfValues(modelOf(device), device, bias);
     }
 
-    TestCircuit circuit(heldDeck({5, std::string(cardB) + " mu0b=-5 musb=-8 mu2b=0.05 mu2g=0.02 mu3b=0.5 mu3g=0.3 "
-                                                          "mu4b=-0.1 mu4g=0.05 uab=0.01 ubb=0.004 u1b=0.02 u1d=0.3 "
-                                                          "etab=-0.002 vofb=0.05 vofd=0.04 aib=0.1 bib=0.5 nd=0.02"},
-                                 3, 5, 0) +
-                        ".tran 1n 1n");
-    ASSERT_TRUE(ranCleanly(circuit.run()));
-    const auto& device = instanceOf<Korm2Instance>(circuit, korm2Type);
+    HeldDevice<Korm2Instance> held({5, std::string(cardB) + " mu0b=-5 musb=-8 mu2b=0.05 mu2g=0.02 mu3b=0.5 mu3g=0.3 "
+                                                            "mu4b=-0.1 mu4g=0.05 uab=0.01 ubb=0.004 u1b=0.02 u1d=0.3 "
+                                                            "etab=-0.002 vofb=0.05 vofd=0.04 aib=0.1 bib=0.5 nd=0.02"});
+    const auto& device = held.device();
     for (const MosBias& bias : slopePoints) expectSlopesOfValues(modelOf(device), device, bias);
 }
 
@@ -182,9 +192,8 @@ TEST(Korm, HasTheSlopesOfItsValues) {
 // that a rising gate's drain has pumped 8 V past the bound, it swings ever wider about the root. The charges take it
 // past every bound, the current wherever it steepens the current's slopes.
 TEST(Korm, GoesOnAlongItsTangentsBeyondItsBounds) {
-    TestCircuit circuit(heldDeck(b, 3, 5, 0) + ".tran 1n 1n");
-    ASSERT_TRUE(ranCleanly(circuit.run()));
-    const auto& device = instanceOf<Korm2Instance>(circuit, korm2Type);
+    HeldDevice<Korm2Instance> held(b);
+    const auto& device = held.device();
     const auto& model = modelOf(device);
     const auto values = [&](const MosBias& bias) {
         const KormChannel<Taylor1> channel = channelAt(model, device, bias, true);
@@ -267,13 +276,11 @@ TEST(Korm, ConductsWithNoVoltageAcrossItsChannel) {
             EXPECT_NEAR(at.d1_r, nearBy, 1e-4 * nearBy) << "vgs " << vgs;
         }
     };
-    TestCircuit first(heldDeck(a, 3, 5, 0) + ".tran 1n 1n");
-    ASSERT_TRUE(ranCleanly(first.run()));
-    const auto& korm1 = instanceOf<Korm1Instance>(first, korm1Type);
+    HeldDevice<Korm1Instance> first(a);
+    const auto& korm1 = first.device();
     expectConductance(modelOf(korm1), korm1);
-    TestCircuit second(heldDeck(b, 3, 5, 0) + ".tran 1n 1n");
-    ASSERT_TRUE(ranCleanly(second.run()));
-    const auto& korm2 = instanceOf<Korm2Instance>(second, korm2Type);
+    HeldDevice<Korm2Instance> second(b);
+    const auto& korm2 = second.device();
     expectConductance(modelOf(korm2), korm2);
 }
 
@@ -318,15 +325,13 @@ void expectContinuousCharges(const Model& model, const Instance& device, double 
 
 TEST(Korm, KeepsItsChargesContinuous) {
     for (const std::string_view more : {"", " xpart=1", " x2e=0.01 x3e=0.004"}) {
-        TestCircuit circuit(heldDeck({4, std::string(cardA) + std::string(more)}, 3, 5, 0) + ".tran 1n 1n");
-        ASSERT_TRUE(ranCleanly(circuit.run()));
-        const auto& device = instanceOf<Korm1Instance>(circuit, korm1Type);
+        HeldDevice<Korm1Instance> held({4, std::string(cardA) + std::string(more)});
+        const auto& device = held.device();
         SCOPED_TRACE(more);
         expectContinuousCharges(modelOf(device), device, modelOf(device).cox * 2e-6 * 10e-6 * 1e4);
     }
-    TestCircuit circuit(heldDeck(b, 3, 5, 0) + ".tran 1n 1n");
-    ASSERT_TRUE(ranCleanly(circuit.run()));
-    const auto& device = instanceOf<Korm2Instance>(circuit, korm2Type);
+    HeldDevice<Korm2Instance> held(b);
+    const auto& device = held.device();
     expectContinuousCharges(modelOf(device), device, device.size->coxWL);
 }
 
@@ -354,13 +359,11 @@ void expectChargeWhereItConducts(const Model& model, const Instance& device, dou
 }
 
 TEST(Korm, HoldsChargeWhereItConducts) {
-    TestCircuit first(heldDeck(a, 3, 5, 0) + ".tran 1n 1n");
-    ASSERT_TRUE(ranCleanly(first.run()));
-    const auto& korm1 = instanceOf<Korm1Instance>(first, korm1Type);
+    HeldDevice<Korm1Instance> first(a);
+    const auto& korm1 = first.device();
     expectChargeWhereItConducts(modelOf(korm1), korm1, modelOf(korm1).cox * 2e-6 * 10e-6 * 1e4);
-    TestCircuit second(heldDeck(b, 3, 5, 0) + ".tran 1n 1n");
-    ASSERT_TRUE(ranCleanly(second.run()));
-    const auto& korm2 = instanceOf<Korm2Instance>(second, korm2Type);
+    HeldDevice<Korm2Instance> second(b);
+    const auto& korm2 = second.device();
     expectChargeWhereItConducts(modelOf(korm2), korm2, korm2.size->coxWL);
 }
 
@@ -388,24 +391,21 @@ TEST(Korm, MovesNoDepletionChargeWithItsSource) {
     constexpr MosBias forwardBulk[] = {{.vgs = -0.3, .vds = 2, .vbs = 0.3},
                                        {.vgs = -0.4, .vds = 0.1, .vbs = 0.05},
                                        {.vgs = -0.4, .vds = 3, .vbs = 0.6}};
-    TestCircuit first(heldDeck(a, 3, 5, 0) + ".tran 1n 1n");
-    ASSERT_TRUE(ranCleanly(first.run()));
-    const auto& korm1 = instanceOf<Korm1Instance>(first, korm1Type);
+    HeldDevice<Korm1Instance> first(a);
+    const auto& korm1 = first.device();
     const double oxide = modelOf(korm1).cox * 2e-6 * 10e-6 * 1e4;
     expectNoDepletionChargeMovedBySource(modelOf(korm1), korm1, oxide, reversedBulk);
     expectNoDepletionChargeMovedBySource(modelOf(korm1), korm1, oxide, forwardBulk);
-    TestCircuit second(heldDeck(b, 3, 5, 0) + ".tran 1n 1n");
-    ASSERT_TRUE(ranCleanly(second.run()));
-    const auto& korm2 = instanceOf<Korm2Instance>(second, korm2Type);
+    HeldDevice<Korm2Instance> second(b);
+    const auto& korm2 = second.device();
     expectNoDepletionChargeMovedBySource(modelOf(korm2), korm2, korm2.size->coxWL, reversedBulk);
 }
 
 // The slopes of a KORM1 channel by its body bias run on into a forward-biased bulk, where the drain end of a reversed
 // device whose source is tied to its bulk sits: with a kink there its slopes would turn with the sign of vds.
 TEST(Korm, HasSmoothSlopesAcrossAnUnbiasedBulk) {
-    TestCircuit circuit(heldDeck(a, 3, 5, 0) + ".tran 1n 1n");
-    ASSERT_TRUE(ranCleanly(circuit.run()));
-    const auto& device = instanceOf<Korm1Instance>(circuit, korm1Type);
+    HeldDevice<Korm1Instance> held(a);
+    const auto& device = held.device();
     for (const MosBias bias :
          {MosBias{.vgs = 3, .vds = 0.5}, MosBias{.vgs = 0.9, .vds = 2}, MosBias{.vgs = 2, .vds = 3}}) {
         const auto at = [&](double vbs) {
@@ -428,9 +428,8 @@ TEST(Korm, HasSmoothSlopesAcrossAnUnbiasedBulk) {
 // the threshold and at drain voltages from the linear region to saturation, no capacitance changes by more than a
 // hundredth of the oxide capacitance in a step of 0.1 mV.
 TEST(Korm, TurnsItsChannelOnWithoutAStepInItsCapacitances) {
-    TestCircuit circuit(heldDeck(b, 3, 5, 0) + ".tran 1n 1n");
-    ASSERT_TRUE(ranCleanly(circuit.run()));
-    const auto& device = instanceOf<Korm2Instance>(circuit, korm2Type);
+    HeldDevice<Korm2Instance> held(b);
+    const auto& device = held.device();
     const double oxide = device.size->coxWL;
     const auto capacitances = [&](const MosBias& bias) {
         const KormChannel<Taylor1> channel = channelAt(modelOf(device), device, bias, true);

@@ -216,18 +216,19 @@ ErrorCode stepGminAtPoint(SimCircuit& ckt, const TranJob& job) {
 bool attemptPoint(SimCircuit& ckt, TranJob& job, bool& afterFailure) {
     ckt.enterMode(Mode::Tran | (job.firstStep ? Mode::InitTran : Mode::Predict));
     const std::vector<double> operatingPoint = job.firstStep ? ckt.rhsPrev : std::vector<double>();
-    const bool leavesInitialConditions = job.firstStep && has(ckt.mode, Mode::UseIc);
-    ckt.leavesInitialConditions = leavesInitialConditions;
+    ckt.leavesInitialConditions = job.firstStep && has(ckt.mode, Mode::UseIc);
     ErrorCode code = NUMnewton(ckt, ckt.itl4);
     ++ckt.stats.tranpoints;
-    const bool again = !job.firstStep && (afterFailure || (job.failedAt && ckt.time <= *job.failedAt));
-    const auto goesOn = [&] { return leavesInitialConditions ? stoppedAtLimit(ckt, code) : again && ckt.onItsWay; };
+    const bool retries = !job.firstStep && (afterFailure || (job.failedAt && ckt.time <= *job.failedAt));
+    const auto goesOn = [&] {
+        return ckt.leavesInitialConditions ? stoppedAtLimit(ckt, code) : retries && ckt.onItsWay;
+    };
     for (int rounds = cutsLeft(ckt); code != Ok && goesOn() && rounds > 0; --rounds) {
         ckt.rhs.swap(ckt.rhsPrev);
         code = NUMnewton(ckt, ckt.itl4);
     }
     ckt.leavesInitialConditions = false;
-    if (code != Ok && again && ckt.gminsteps > 1) code = stepGminAtPoint(ckt, job);
+    if (code != Ok && retries && ckt.gminsteps > 1) code = stepGminAtPoint(ckt, job);
     const bool converged = code == Ok;
     afterFailure = !converged;
 
