@@ -374,6 +374,21 @@ TEST(Logic, NorMultipliersSettleOnShortChannelCardsWithoutOverlaps) {
     }
 }
 
+// A stack node that only its channels hold can lose its solution at an instant: a saturated channel whose gate
+// moves hands its drain a share of its charge that the drain does not hold, and once the node's channels stop carrying
+// it, the node must jump by volts to where they do. Every step that reaches past that instant fails, and every cut
+// ends the step short of it, each time nearer. The 4-to-16 decoders on KORM1 cards without overlaps meet such
+// instants in their NAND stacks, with edges of 10 ps, 100 ps and 1 ns.
+TEST(Logic, DecodersCrossTheInstantsWhereAStackNodeMustJumpOnShortChannelCardsWithoutOverlaps) {
+    for (const auto& [word, rise] : {std::pair{7, 10e-12}, {13, 10e-12}, {7, 100e-12}, {9, 1e-9}}) {
+        const LogicDeck deck = decoderDeck(4, word, {.models = mosfetCards(4, false), .rise = rise});
+        SCOPED_TRACE(txt_format("%s, edges of %g s", titleOf(deck).c_str(), rise));
+        const DeckResult result = run(deck);
+        ASSERT_TRUE(ranCleanly(result));
+        EXPECT_EQ(wrongBitsOf(deck, result), "");
+    }
+}
+
 // On KORM2 cards without them a channel must hold charge wherever it conducts, and the channel of a gate that rises
 // must not draw its charge of weak inversion from a drain that nothing else holds: NAND and transmission-gate adders
 // with edges of a nanosecond and of 100 ps, multipliers and a decoder.

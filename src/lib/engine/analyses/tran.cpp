@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "engine/analyses/analyses.h"
@@ -35,6 +36,7 @@ struct TranJob : AnalysisJob {
     bool keepsTimes = false;           // lossy lines need the times of all accepted points
     double stepBeforeBreak = 0;        // the step that the last breakpoint cut short
     std::vector<double> lastSolution;  // the node voltages of the last point accepted
+    std::optional<double> failedAt;    // the time of the last failed try that no accepted point has reached
 };
 
 using enum ParamFlags;
@@ -76,6 +78,7 @@ ErrorCode TRANprepare(SimCircuit& ckt) {
 // Opens the plot and finds the point at time 0.
 ErrorCode start(SimCircuit& ckt, TranJob& job) {
     job.firstStep = true;
+    job.failedAt.reset();
     job.keepsTimes = hasModelsOf(ckt, "LTRA");
     job.stepBeforeBreak = ckt.tstop / fewestSteps;
     ckt.acceptedTimes.clear();
@@ -114,6 +117,7 @@ ErrorCode acceptPoint(SimCircuit& ckt, TranJob& job) {
     ckt.atBreak = false;
     ++ckt.stats.accept;
     ckt.stats.iterAtPointStart = ckt.stats.totiter;
+    if (job.failedAt && ckt.time >= *job.failedAt) job.failedAt.reset();
     if (error) return error;
     return ckt.time >= ckt.tstart ? CKTsendReal(ckt, ckt.time, job.plot) : Ok;
 }
@@ -197,6 +201,11 @@ ErrorCode stepGminAtPoint(SimCircuit& ckt, const TranJob& job) {
 // that runs out on its way after a cut goes on from where it stopped, at this step, for as many rounds as further
 // cuts would have taken to reach the smallest step, and one that still fails after a cut is taken by Gmin stepping.
 //
+// The cut can also end the step just short of such a jump: the shorter step converges, and the next one, reaching
+// past the instant where the node's solution leaves it, fails again, closer to that instant each time, as long as
+// points are found short of it. So a try that fails short of a time where an earlier try failed, with no point
+// accepted there since, counts as a try after a cut: the cut before it did not take the trouble away.
+//
 // The first point of a run from initial conditions has no better start to go back to: every shorter step begins
 // again at the initial conditions, where each source steps at once from the node values to its own, and the nodes
 // without capacitance, and those that capacitances divide from a supply, make the same jumps of volts at any step.
@@ -210,15 +219,16 @@ bool attemptPoint(SimCircuit& ckt, TranJob& job, bool& afterFailure) {
     ckt.leavesInitialConditions = job.firstStep && has(ckt.mode, Mode::UseIc);
     ErrorCode code = NUMnewton(ckt, ckt.itl4);
     ++ckt.stats.tranpoints;
+    const bool retries = !job.firstStep && (afterFailure || (job.failedAt && ckt.time <= *job.failedAt));
     const auto goesOn = [&] {
-        return ckt.leavesInitialConditions ? stoppedAtLimit(ckt, code) : afterFailure && !job.firstStep && ckt.onItsWay;
+        return ckt.leavesInitialConditions ? stoppedAtLimit(ckt, code) : retries && ckt.onItsWay;
     };
     for (int rounds = cutsLeft(ckt); code != Ok && goesOn() && rounds > 0; --rounds) {
         ckt.rhs.swap(ckt.rhsPrev);
         code = NUMnewton(ckt, ckt.itl4);
     }
     ckt.leavesInitialConditions = false;
-    if (code != Ok && afterFailure && !job.firstStep && ckt.gminsteps > 1) code = stepGminAtPoint(ckt, job);
+    if (code != Ok && retries && ckt.gminsteps > 1) code = stepGminAtPoint(ckt, job);
     const bool converged = code == Ok;
     afterFailure = !converged;
 
@@ -226,6 +236,7 @@ bool attemptPoint(SimCircuit& ckt, TranJob& job, bool& afterFailure) {
     if (job.firstStep) ckt.states[3] = ckt.states[2] = ckt.states[1];
 
     if (!converged) {
+        job.failedAt = ckt.time;
         // The first step takes its starting charges from the iterate that it begins with.
         if (job.firstStep) ckt.rhsPrev = operatingPoint;
         ckt.delta /= newtonFailureCut;
