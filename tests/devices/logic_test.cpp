@@ -380,7 +380,7 @@ TEST(Logic, NorMultipliersSettleOnShortChannelCardsWithoutOverlaps) {
 // ends the step short of it, each time nearer. The 4-to-16 decoders on KORM1 cards without overlaps meet such
 // instants in their NAND stacks, with edges of 10 ps, 100 ps and 1 ns.
 TEST(Logic, DecodersCrossTheInstantsWhereAStackNodeMustJumpOnShortChannelCardsWithoutOverlaps) {
-    for (const auto& [word, rise] : {std::pair{7, 10e-12}, {13, 10e-12}, {7, 100e-12}, {9, 1e-9}}) {
+    for (const auto& [word, rise] : {std::pair{4, 10e-12}, {13, 10e-12}, {7, 100e-12}, {9, 1e-9}}) {
         const LogicDeck deck = decoderDeck(4, word, {.models = mosfetCards(4, false), .rise = rise});
         SCOPED_TRACE(txt_format("%s, edges of %g s", titleOf(deck).c_str(), rise));
         const DeckResult result = run(deck);

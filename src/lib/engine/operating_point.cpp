@@ -54,7 +54,7 @@ void descendGmin(SimCircuit& ckt, Mode kind, const GminDescent& descent) {
     ReachedPoint reached;
     double ratio = decade;
     for (bool first = true;; first = false) {
-        if (NUMnewton(ckt, ckt.itl1) == Ok) {
+        if (NUMnewton(ckt, descent.limit > 0 ? descent.limit : ckt.itl1) == Ok) {
             ckt.enterMode(kind | Mode::Float);
             if (descent.reports) report(Severity::Note, "One successful Gmin step");
             if (ckt.diagonalGmin <= descent.floor * finest) return;

@@ -17,6 +17,7 @@ struct GminDescent {
     std::span<const double> anchor;  // the node voltages the conductances tie to, by equation; empty for ground
     double floor = 0;                // the last step's conductance, S
     bool reports = true;             // whether each step is told in a note
+    int limit = 0;                   // the iterations of each step; 0 for itl1
 };
 
 // Gmin stepping from the present iterate: a conductance on every diagonal, gmin times ten to the gminsteps at first,

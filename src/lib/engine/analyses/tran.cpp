@@ -184,10 +184,11 @@ bool stoppedAtLimit(const SimCircuit& ckt, ErrorCode code) {
 // meets the same jump. Tied to the last point, the circuit is near its solution; as the conductances fall, such a node
 // moves by degrees to where its channels carry the current, the rest held by their own conductances and capacitances.
 // The descent ends at gmin times reltol, far below the gmin that every junction of a device already puts on its
-// nodes, so that the solve without the ties starts from next to its solution.
-ErrorCode stepGminAtPoint(SimCircuit& ckt, const TranJob& job) {
+// nodes, so that the solve without the ties starts from next to its solution. `limit` bounds each of its steps.
+ErrorCode stepGminAtPoint(SimCircuit& ckt, const TranJob& job, int limit) {
     ckt.enterMode(Mode::Tran | Mode::Predict);
-    descendGmin(ckt, Mode::Tran, {.anchor = job.lastSolution, .floor = ckt.gmin * ckt.reltol, .reports = false});
+    descendGmin(ckt, Mode::Tran,
+                {.anchor = job.lastSolution, .floor = ckt.gmin * ckt.reltol, .reports = false, .limit = limit});
     return NUMnewton(ckt, ckt.itl4);
 }
 
@@ -204,7 +205,9 @@ ErrorCode stepGminAtPoint(SimCircuit& ckt, const TranJob& job) {
 // The cut can also end the step just short of such a jump: the shorter step converges, and the next one, reaching
 // past the instant where the node's solution leaves it, fails again, closer to that instant each time, as long as
 // points are found short of it. So a try that fails short of a time where an earlier try failed, with no point
-// accepted there since, counts as a try after a cut: the cut before it did not take the trouble away.
+// accepted there since, counts as a try after a cut: the cut before it did not take the trouble away. It may also be
+// a step that is still too long, which a cut serves, and where the descent meets a fold of the tied solutions that
+// none of its finer steps passes; so there each step of the descent has only the point's own limit, itl4.
 //
 // The first point of a run from initial conditions has no better start to go back to: every shorter step begins
 // again at the initial conditions, where each source steps at once from the node values to its own, and the nodes
@@ -228,7 +231,8 @@ bool attemptPoint(SimCircuit& ckt, TranJob& job, bool& afterFailure) {
         code = NUMnewton(ckt, ckt.itl4);
     }
     ckt.leavesInitialConditions = false;
-    if (code != Ok && retries && ckt.gminsteps > 1) code = stepGminAtPoint(ckt, job);
+    if (code != Ok && retries && ckt.gminsteps > 1)
+        code = stepGminAtPoint(ckt, job, afterFailure ? ckt.itl1 : ckt.itl4);
     const bool converged = code == Ok;
     afterFailure = !converged;
 
