@@ -359,6 +359,21 @@ TEST(Logic, SmallCircuitsSettleOnShortChannelCardsWithoutOverlaps) {
     }
 }
 
+// In the NOR4 gates of a 4-to-16 decoder on KORM1 cards without overlaps, the nodes between p-channel devices that are
+// off hold nothing but their subthreshold conductances, some 1e-11 S, while the gates and bulks of those devices hold
+// depletion charges of some 3e-14 C. At the femtosecond steps of a fast edge, a current formed as the sum of the gate's
+// and the bulk's charge currents would hand such a node the round-off of both, and its iterates would wander by 1e-4 V.
+TEST(Logic, DecodersSettleOnShortChannelCardsWithoutOverlaps) {
+    const std::string cards = mosfetCards(4, false);
+    for (const LogicDeck& deck :
+         {decoderDeck(4, 4, {.models = cards, .rise = 10e-12}), decoderDeck(4, 9, {.models = cards})}) {
+        SCOPED_TRACE(titleOf(deck));
+        const DeckResult result = run(deck);
+        ASSERT_TRUE(ranCleanly(result));
+        EXPECT_EQ(wrongBitsOf(deck, result), "");
+    }
+}
+
 // In a NOR gate on KORM1 cards without overlaps, the node between the two p-channel devices holds no charge of its
 // own once both are below threshold, and what the charges of a switching gate hand it must flow at once through
 // channels that barely conduct: it jumps by volts at any step, and a time point that cannot follow a shorter step is
