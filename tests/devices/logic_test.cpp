@@ -360,18 +360,16 @@ TEST(Logic, SmallCircuitsSettleOnShortChannelCardsWithoutOverlaps) {
 }
 
 // In the NOR4 gates of a 4-to-16 decoder on KORM1 cards without overlaps, the nodes between p-channel devices that are
-// off hold nothing but their subthreshold conductances, some 1e-11 S, while the gates and bulks of those devices hold
-// depletion charges of some 3e-14 C. At the femtosecond steps of a fast edge, a current formed as the sum of the gate's
-// and the bulk's charge currents would hand such a node the round-off of both, and its iterates would wander by 1e-4 V.
+// off are held by little more than gmin. Where the edges end, at 10 ps, a NAND stack node that the 40 % drain share
+// has lifted to 100 V takes the steps below a femtosecond. There a source current formed as -(ig + ib + id) would keep
+// the round-off of a gate's depletion charge, 4e-16 C, over the weak-inversion charge of 8e-24 C that lies on it:
+// 4e-14 A at 6e-19 s, which moves the source by 2e-10 V and with it the drain's share of that exponential charge, and
+// the drain, held by 2e-12 S, would wander by 0.02 V from iterate to iterate.
 TEST(Logic, DecodersSettleOnShortChannelCardsWithoutOverlaps) {
-    const std::string cards = mosfetCards(4, false);
-    for (const LogicDeck& deck :
-         {decoderDeck(4, 4, {.models = cards, .rise = 10e-12}), decoderDeck(4, 9, {.models = cards})}) {
-        SCOPED_TRACE(titleOf(deck));
-        const DeckResult result = run(deck);
-        ASSERT_TRUE(ranCleanly(result));
-        EXPECT_EQ(wrongBitsOf(deck, result), "");
-    }
+    const LogicDeck deck = decoderDeck(4, 7, {.models = mosfetCards(4, false), .rise = 10e-12});
+    const DeckResult result = run(deck);
+    ASSERT_TRUE(ranCleanly(result));
+    EXPECT_EQ(wrongBitsOf(deck, result), "");
 }
 
 // In a NOR gate on KORM1 cards without overlaps, the node between the two p-channel devices holds no charge of its

@@ -170,14 +170,16 @@ void chargeTerminals(MosTangent& tangent, KormInstance& device, const MosBias& b
 
     // Their currents, and what the voltages of this iterate add to them. The source's current comes from its own
     // charge, not from -(ig + ib + id). Each current that the integration forms, as 2 (q - q1) / h - i1 for the
-    // trapezoid, is off by the round-off of its terms, some eps 2 |q| / h. The gate and the bulk share a depletion
-    // charge, cwl k1 sqrt(vgb) or so below the threshold, whose currents cancel in that sum and leave the source off by
+    // trapezoid, is off by the round-off of its terms, some eps 2 |q| / h. Below the threshold the gate and the bulk
+    // share a depletion charge, cwl k1 sqrt(vgb) or so, whose currents cancel in that sum and leave the source off by
     // eps 2 |q_dep| / h: some 5e-15 A for 3e-14 C at a femtosecond step, with nothing of that charge on the source at
     // all. A source that nothing else holds, as the node between two channels of a stack that are off, answers it only
     // through its subthreshold conductances, some 1e-11 S, and moves by 1e-4 V from one iterate to the next, which its
-    // convergence test does not allow. Its own charge, which the channel forms without the depletion charge, carries
-    // only its own round-off. The bulk takes what the four currents' round-off leaves, as it takes the rest of the
-    // charges' currents in the tangent.
+    // convergence test does not allow. A source that is held still moves a little, and with it the charge of weak
+    // inversion, exponential in vgs, that the channel hands its drain at 2 / h: below a femtosecond, 2e-10 V on the
+    // source moves a drain that only gmin holds by 0.02 V. Its own charge, which the channel forms without the
+    // depletion charge, carries only its own round-off. The bulk takes what the four currents' round-off leaves, as it
+    // takes the rest of the charges' currents in the tangent.
     const double ig = integrate(ckt, device, Qg, 0).current;
     integrate(ckt, device, Qb, 0);  // for the truncation error, which follows the bulk's charge
     const double id = integrate(ckt, device, Qd, 0).current;
