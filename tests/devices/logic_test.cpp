@@ -359,6 +359,19 @@ TEST(Logic, SmallCircuitsSettleOnShortChannelCardsWithoutOverlaps) {
     }
 }
 
+// In the NOR4 gates of a 4-to-16 decoder on KORM1 cards without overlaps, the nodes between p-channel devices that are
+// off are held by little more than gmin. Where the edges end, at 10 ps, a NAND stack node that the 40 % drain share
+// has lifted to 100 V takes the steps below a femtosecond. There a source current formed as -(ig + ib + id) would keep
+// the round-off of a gate's depletion charge, 4e-16 C, over the weak-inversion charge of 8e-24 C that lies on it:
+// 4e-14 A at 6e-19 s, which moves the source by 2e-10 V and with it the drain's share of that exponential charge, and
+// the drain, held by 2e-12 S, would wander by 0.02 V from iterate to iterate.
+TEST(Logic, DecodersSettleOnShortChannelCardsWithoutOverlaps) {
+    const LogicDeck deck = decoderDeck(4, 7, {.models = mosfetCards(4, false), .rise = 10e-12});
+    const DeckResult result = run(deck);
+    ASSERT_TRUE(ranCleanly(result));
+    EXPECT_EQ(wrongBitsOf(deck, result), "");
+}
+
 // In a NOR gate on KORM1 cards without overlaps, the node between the two p-channel devices holds no charge of its
 // own once both are below threshold, and what the charges of a switching gate hand it must flow at once through
 // channels that barely conduct: it jumps by volts at any step, and a time point that cannot follow a shorter step is

@@ -98,8 +98,10 @@ void addStrongInversion(KormChannel<Number>& channel, const Korm1Model& model, c
         const Number ent = entFloored ? Number(leastEnt) : e2;
         const Number q5 = entFloored ? Number(2) : a1 / ent;
         const Number q7 = q5 / 12;
-        channel.qg = q0 + cwl * (vov0 - 0.5 * vds + vds * q7);
-        channel.qb = -q0 + cwl * (0.5 * a3 - a3 * q7);
+        const Number gate = cwl * (vov0 - 0.5 * vds + vds * q7);
+        const Number bulk = cwl * (0.5 * a3 - a3 * q7);
+        channel.qg = q0 + gate;
+        channel.qb = -q0 + bulk;
         if (model.zeroChargeToDrain()) {
             channel.qd = -cwl * (0.5 * vov0 - 0.75 * a1 + 0.125 * a1 * q5);
         } else {
@@ -107,13 +109,17 @@ void addStrongInversion(KormChannel<Number>& channel, const Korm1Model& model, c
             const Number q6 = entFloored ? Number(4.0 / 15) : vcom / (ent * ent);
             channel.qd = -cwl * (0.5 * (vov0 - a1) + a1 * q6);
         }
+        channel.qs = -(gate + bulk + channel.qd);
         return;
     }
 
     const Number s3 = 1 / (3 * a);
-    channel.qg = q0 + cwl * (vov0 - vov0 * s3);
-    channel.qb = -q0 + cwl * (1 - a) * vov0 * s3;
+    const Number gate = cwl * (vov0 - vov0 * s3);
+    const Number bulk = cwl * (1 - a) * vov0 * s3;
+    channel.qg = q0 + gate;
+    channel.qb = -q0 + bulk;
     if (!model.zeroChargeToDrain()) channel.qd = -(4.0 / 15) * cwl * vov0;
+    channel.qs = -(gate + bulk + channel.qd);
 }
 
 // Near and below the threshold a channel that has a subthreshold current also holds the charge of weak inversion, so
@@ -134,8 +140,10 @@ void addWeakInversion(KormChannel<Number>& channel, const Korm1Model& model, con
     const double cwl = model.leff(device.l) * model.cox * model.weff(device.w) * 1e4;
     const Number charge = (2.0 / 3) * cwl * m * softPlusExcess(x);
     const double saturated = model.zeroChargeToDrain() ? 0 : 0.4;
+    const Number toDrain = (saturated + (0.5 - saturated) * TAYexp(-v.vds / vt)) * charge;
     channel.qg += charge;
-    channel.qd -= (saturated + (0.5 - saturated) * TAYexp(-v.vds / vt)) * charge;
+    channel.qd -= toDrain;
+    channel.qs -= charge - toDrain;
 }
 
 template <class Number>

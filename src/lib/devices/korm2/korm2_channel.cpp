@@ -380,10 +380,12 @@ void addCharges(KormChannel<Number>& channel, const Korm2Model& model, const Kor
         channel.vdsat = vsat.value;
     }
     const Number fall = widest / vsat * v.vds;
+    Number inverted = 0;  // the gate's part of the inversion charge
     if (source > 0) {
         const InversionCharge inversion =
             inversionCharge(s, source, chargedOverdrive(vgt - fall, slope), driftingPart(vgt, slope));
-        channel.qg += inversion.gate;
+        inverted = inversion.gate;
+        channel.qg += inverted;
         channel.qd = inversion.drain;
     }
     if (lowered && unlowered > 0) {
@@ -393,6 +395,7 @@ void addCharges(KormChannel<Number>& channel, const Korm2Model& model, const Kor
     } else if (lowered) {
         channel.qd = 0;
     }
+    channel.qs = -(inverted + channel.qd);
 }
 
 // The bias that `Bias` evaluates: each voltage held within twice its supply.
@@ -448,7 +451,8 @@ void continueBeyondBounds(KormChannel<Number>& channel, const Korm2Model& model,
         {&MosBias::vbs, &Number::d1_q, 1},
         {&MosBias::vds, &Number::d1_r, -1},
     };
-    constexpr std::array charges{&KormChannel<Number>::qg, &KormChannel<Number>::qb, &KormChannel<Number>::qd};
+    constexpr std::array charges{&KormChannel<Number>::qg, &KormChannel<Number>::qb, &KormChannel<Number>::qd,
+                                 &KormChannel<Number>::qs};
     const KormChannel<Number> atBound = channel;
     for (const auto& e : bounded) {
         const double by = forward.*e.voltage - held.*e.voltage;

@@ -11,12 +11,25 @@ namespace {
 
 constexpr double leastSaturationCurrent = 1e-15;  // A
 
+// The slopes of a charge by the gate, drain and source potentials, from its derivatives in the orientation of the
+// evaluation.
+struct ChargeSlopes {
+    double gate, drain, source;
+};
+
 // The capacitances of the gate, drain and source charges, with the overlaps and junctions, to the gate, drain and
 // source with the bulk held. The bulk charge is the negative of the three.
 struct TerminalCapacitances {
     static constexpr std::array terminals{Gate, Drain, Source};
 
     double c[3][3]{};  // by charge and by voltage, in the order of `terminals`
+
+    // The source's row from the slopes of the channel's source charge, with its overlap and its junction.
+    void setSource(const ChargeSlopes& channel, double overlap, double junction) {
+        c[2][0] = channel.gate - overlap;
+        c[2][1] = channel.drain;
+        c[2][2] = channel.source + overlap + junction;
+    }
 
     // Stamped as currents from each terminal to the bulk.
     template <class Number>
@@ -48,17 +61,6 @@ TerminalCapacitances terminalCapacitances(const double* state, Overlaps overlap)
          state[Capbs] + overlap.source - (cgsb + cbsb + cdsb)},
     }};
 }
-
-// The slopes of a charge by the gate, drain and source potentials, from its derivatives in the orientation of the
-// evaluation.
-struct ChargeSlopes {
-    double gate, drain, source;
-
-    ChargeSlopes operator-() const { return {-gate, -drain, -source}; }
-    ChargeSlopes operator+(const ChargeSlopes& other) const {
-        return {gate + other.gate, drain + other.drain, source + other.source};
-    }
-};
 
 ChargeSlopes slopesOf(const Taylor1& charge, int mode) {
     const double byActingSource = -(charge.d1_p + charge.d1_q + charge.d1_r);
@@ -141,8 +143,8 @@ void chargeTerminals(MosTangent& tangent, KormInstance& device, const MosBias& b
     const ChargeSlopes gate = slopesOf(channel.qg, device.mode);
     const ChargeSlopes bulk = slopesOf(channel.qb, device.mode);
     const ChargeSlopes actingDrain = slopesOf(channel.qd, device.mode);
-    const ChargeSlopes actingSource = -(gate + bulk + actingDrain);
-    const double qActingSource = -(channel.qg.value + channel.qb.value + channel.qd.value);
+    const ChargeSlopes actingSource = slopesOf(channel.qs, device.mode);
+    const double qActingSource = channel.qs.value;
     const bool forward = device.mode > 0;
     double qg = channel.qg.value;
     double qb = channel.qb.value;
@@ -164,16 +166,31 @@ void chargeTerminals(MosTangent& tangent, KormInstance& device, const MosBias& b
     state[Qg] = qg;
     state[Qb] = qb;
     state[Qd] = qd;
+    state[Qs] = (forward ? qActingSource : channel.qd.value) - device.covs * bias.vgs - bulkSource.charge;
 
-    // Their currents, and what the voltages of this iterate add to them.
+    // Their currents, and what the voltages of this iterate add to them. The source's current comes from its own
+    // charge, not from -(ig + ib + id). Each current that the integration forms, as 2 (q - q1) / h - i1 for the
+    // trapezoid, is off by the round-off of its terms, some eps 2 |q| / h. Below the threshold the gate and the bulk
+    // share a depletion charge, cwl k1 sqrt(vgb) or so, whose currents cancel in that sum and leave the source off by
+    // eps 2 |q_dep| / h: some 5e-15 A for 3e-14 C at a femtosecond step, with nothing of that charge on the source at
+    // all. A source that nothing else holds, as the node between two channels of a stack that are off, answers it only
+    // through its subthreshold conductances, some 1e-11 S, and moves by 1e-4 V from one iterate to the next, which its
+    // convergence test does not allow. A source that is held still moves a little, and with it the charge of weak
+    // inversion, exponential in vgs, that the channel hands its drain at 2 / h: below a femtosecond, 2e-10 V on the
+    // source moves a drain that only gmin holds by 0.02 V. Its own charge, which the channel forms without the
+    // depletion charge, carries only its own round-off. The bulk takes what the four currents' round-off leaves, as it
+    // takes the rest of the charges' currents in the tangent.
     const double ig = integrate(ckt, device, Qg, 0).current;
-    const double ib = integrate(ckt, device, Qb, 0).current;
+    integrate(ckt, device, Qb, 0);  // for the truncation error, which follows the bulk's charge
     const double id = integrate(ckt, device, Qd, 0).current;
+    const double is = integrate(ckt, device, Qs, 0).current;
     const double ag0 = ckt.integCoef[0];
-    const TerminalCapacitances caps = terminalCapacitances(state, {device.covd, device.covs, device.covb});
+    TerminalCapacitances caps = terminalCapacitances(state, {device.covd, device.covs, device.covb});
+    const ChargeSlopes source = forward ? actingSource : actingDrain;
+    caps.setSource(source, device.covs, state[Capbs]);
     caps.addTo<double>(tangent, ag0);
     const double aboveBulk[3] = {bias.vgb(), -bias.vbd(), -bias.vbs};
-    const double currents[3] = {ig, id, -(ig + ib + id)};
+    const double currents[3] = {ig, id, is};
 #pragma GCC unroll 3
     for (int charge = 0; charge < 3; ++charge) {
         double fixed = currents[charge];

@@ -84,6 +84,7 @@ struct KormInstance : MosDevice {
         Qb = BiasSlotCount, Cqb, Qg, Cqg, Qd, Cqd,
         Cggb, Cgdb, Cgsb, Cbgb, Cbdb, Cbsb, Cdgb, Cddb, Cdsb,
         Capbd, Capbs,
+        Qs, Cqs,
         SlotCount
     };
     // clang-format on
@@ -101,13 +102,16 @@ struct KormInstance : MosDevice {
 };
 
 // The channel in the orientation that it is evaluated in: p is vgs, q is vbs and r is vds. The charges are those of
-// the gate, the bulk and the acting drain; the acting source holds the rest.
+// the gate, the bulk and the acting drain, and the acting source's, the rest, which the equations form from the
+// channel's own terms: the gate and the bulk also hold a depletion charge between them, and their sum would leave its
+// round-off on the source.
 template <class Number>
 struct KormChannel {
     Number ids = 0;
     Number qg = 0;
     Number qb = 0;
     Number qd = 0;
+    Number qs = 0;
     double von = 0;    // V
     double vdsat = 0;  // V
 };
