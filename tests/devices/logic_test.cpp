@@ -264,15 +264,15 @@ std::string withSurfaceStates(const std::string& cards, const std::string& nfs) 
 
 // With weak inversion modelled, the middle device of a three-high stack, its gate below the threshold, ties the nodes
 // on either side by its channel, so that it sits at vds = 0 and its iterates take either sign; on cards without
-// overlaps its gate charge alone, near the edge of depletion, holds the pair. The sum stacks of mirror adders are such
-// stacks.
+// overlaps its gate charge alone, near the edge of depletion, holds the pair: the sum stack of a mirror adder, alone
+// and in multipliers.
 TEST(Logic, StackNodesTiedByAChannelInWeakInversionSettleOnCardsWithoutOverlaps) {
     for (const char* nfs : {"2e11", "7e11"}) {
         const LogicStyle fast{.models = withSurfaceStates(mosfetCards(3, false), nfs), .rise = 100e-12};
         LogicStyle slow = fast;
         slow.rise = 1e-9;
-        for (const LogicDeck& deck :
-             {multiplierDeck(3, 1, 7, fast), multiplierDeck(3, 5, 7, slow), multiplierDeck(4, 9, 15, fast)}) {
+        for (const LogicDeck& deck : {adderDeck(1, 0, 1, fast), adderDeck(1, 0, 1, slow), multiplierDeck(3, 1, 7, fast),
+                                      multiplierDeck(4, 9, 15, slow)}) {
             SCOPED_TRACE(txt_format("nfs %s: %s", nfs, titleOf(deck).c_str()));
             const DeckResult result = run(deck);
             ASSERT_TRUE(ranCleanly(result));
