@@ -254,6 +254,33 @@ TEST(Logic, NodesThatMoveVoltsWithinAPointSettleOnCardsWithoutOverlaps) {
     }
 }
 
+// The cards of a level with a density of fast surface states, which models weak inversion below the threshold.
+std::string withSurfaceStates(const std::string& cards, const std::string& nfs) {
+    std::string out;
+    std::istringstream lines(cards);
+    for (std::string line; std::getline(lines, line);) out += line + " nfs=" + nfs + "\n";
+    return out;
+}
+
+// With weak inversion modelled, the middle device of a three-high stack, its gate below the threshold, ties the nodes
+// on either side by its channel, so that it sits at vds = 0 and its iterates take either sign; on cards without
+// overlaps its gate charge alone, near the edge of depletion, holds the pair: the sum stack of a mirror adder, alone
+// and in multipliers.
+TEST(Logic, StackNodesTiedByAChannelInWeakInversionSettleOnCardsWithoutOverlaps) {
+    for (const char* nfs : {"2e11", "7e11"}) {
+        const LogicStyle fast{.models = withSurfaceStates(mosfetCards(3, false), nfs), .rise = 100e-12};
+        LogicStyle slow = fast;
+        slow.rise = 1e-9;
+        for (const LogicDeck& deck : {adderDeck(1, 0, 1, fast), adderDeck(1, 0, 1, slow), multiplierDeck(3, 1, 7, fast),
+                                      multiplierDeck(4, 9, 15, slow)}) {
+            SCOPED_TRACE(txt_format("nfs %s: %s", nfs, titleOf(deck).c_str()));
+            const DeckResult result = run(deck);
+            ASSERT_TRUE(ranCleanly(result));
+            EXPECT_EQ(wrongBitsOf(deck, result), "");
+        }
+    }
+}
+
 // At default options the edges must stay within half a gate delay of the tight run's, on a chain of inverters and on a
 // small multiplier. The multiplier's NOR gates whose outputs sit at 0 hold n-channel devices at vds = 0, whose
 // iterates take either sign and so turn the gate charge's split between source and drain; the run must still finish.

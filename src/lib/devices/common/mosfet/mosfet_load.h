@@ -190,13 +190,34 @@ inline bool stopAtChargeEdge(MosInstance& mos, int type, MosBias& bias, SimCircu
 //     capacitance rises from 0 to cox/3 over weak inversion alone, so the top device of a stack, its gate and source
 //     both volts from where they were, has iterates in depletion and in saturation, each on a tangent of C alone or of
 //     a falling charge, and none in between.
-// So there the tangent follows c only while both slopes keep their signs, and otherwise has the slope C alone, as if c
-// held still. The charge is Meyer's at every iterate, so a point converges to the same solution.
-inline bool slopesKeepTheirSigns(const GateCapacitor& capacitor, const Taylor1& half, MosDevice::Terminal terminal,
-                                 double capacitance, const MosBias& bias) {
+// So there the tangent follows c only where both slopes keep their signs, and otherwise as if c held still. The
+// charge is Meyer's at every iterate, so a point converges to the same solution.
+//
+// Where the split disagrees, c is held still only by each of the channel's voltages that turns a slope and moves that
+// slope's terminal alone: vgs for the gate, vds for x on the channel's drain, vbs for x on the bulk. The channel's
+// source then keeps its slope -(v - v1) dc/dvs, and that slope can be all the capacitance a node has: a stack node on
+// cards without overlaps, which a device in weak inversion at vds = 0 ties to the next node, is held near the edge of
+// depletion by the follower of that device's channel source alone, since C there goes to 0 and falls below (v - v1)
+// dc/dvds, which the drain's lowering of the threshold gives. Newton without that slope lands on the edge, where
+// nothing holds the node, and then cycles between the edge and deep inside weak inversion. Only the capacitor on the
+// channel's source, whose voltage moves all three, still has the slope C alone when one of its slopes would turn.
+inline Taylor1 followedSlopes(const GateCapacitor& capacitor, Taylor1 half, MosDevice::Terminal terminal,
+                              double capacitance, const MosBias& bias, bool splitDisagrees) {
     const double moved = capacitor.voltage - capacitor.lastVoltage;
-    return capacitance + moved * slopeByTerminal(half, Gate, bias) >= 0 &&
-           capacitance - moved * slopeByTerminal(half, terminal, bias) >= 0;
+    const auto gateKeepsSign = [&] { return capacitance + moved * slopeByTerminal(half, Gate, bias) >= 0; };
+    const auto otherKeepsSign = [&] { return capacitance - moved * slopeByTerminal(half, terminal, bias) >= 0; };
+    if (!splitDisagrees) return gateKeepsSign() && otherKeepsSign() ? half : Taylor1{};
+
+    if (!gateKeepsSign()) half.d1_p = 0;
+    if (otherKeepsSign()) return half;
+    if (terminal == Bulk) {
+        half.d1_q = 0;
+    } else if (terminal != channelSource(bias)) {
+        half.d1_r = 0;
+    } else {
+        return {};
+    }
+    return half;
 }
 
 inline void addGateCharges(MosTangent& tangent, MosInstance& mos, const MosBias& bias, const Channel<Taylor1>& channel,
@@ -219,10 +240,12 @@ inline void addGateCharges(MosTangent& tangent, MosInstance& mos, const MosBias&
                          double voltage, double lastVoltage) {
         const GateCapacitor capacitor{charge, half.value, overlap, voltage, lastVoltage};
         tangent.addBranch(Gate, terminal, chargeGate(mos, capacitor, ckt), voltage);
+        if (!followsIterate) return;
         const bool exact = split == mos.mode && !ckt.leavesInitialConditions;
-        if (followsIterate &&
-            (exact || slopesKeepTheirSigns(capacitor, half, terminal, stepCapacitance(mos, capacitor, ckt), bias)))
-            tangent.addChannelFollower(Gate, terminal, ckt.integCoef[0] * (voltage - lastVoltage) * half, bias);
+        const Taylor1 slopes = exact ? half
+                                     : followedSlopes(capacitor, half, terminal, stepCapacitance(mos, capacitor, ckt),
+                                                      bias, split != mos.mode);
+        tangent.addChannelFollower(Gate, terminal, ckt.integCoef[0] * (voltage - lastVoltage) * slopes, bias);
     };
     add(Source, Qgs, cgs, mos.covs, bias.vgs, last.vgs);
     add(Drain, Qgd, cgd, mos.covd, bias.vgd(), last.vgd());
