@@ -11,6 +11,7 @@
 
 #include <gmock/gmock.h>
 
+#include "engine/circuit.h"
 #include "support/deck_runner.h"
 #include "support/logic_decks.h"
 #include "util/format.h"
@@ -279,6 +280,26 @@ TEST(Logic, StackNodesTiedByAChannelInWeakInversionSettleOnCardsWithoutOverlaps)
             EXPECT_EQ(wrongBitsOf(deck, result), "");
         }
     }
+}
+
+// On cards without overlaps a stack node whose channels are all off holds neither charge nor conductance but gmin, so
+// that the little current left on it moves it by volts, and the iteration from a prediction throws it from one side of
+// its channels' threshold to the other at any step; only Gmin stepping at the point finds it. The run must not creep
+// on at the steps from which that descent still finds the next point: it may cost a few times what the same circuit
+// costs with overlaps, whose nodes all hold charge, but not an order of magnitude more.
+TEST(Logic, StackNodesWithoutChargeCostAFewTimesWhatTheyCostWithOverlaps) {
+    const auto iterationsOf = [](bool parasitics) {
+        const LogicDeck deck = multiplierDeck(3, 5, 7, {.models = mosfetCards(2, parasitics), .rise = 100e-12});
+        SCOPED_TRACE(parasitics ? "with overlaps" : "without");
+        TestCircuit circuit(std::string_view(deck.text).substr(deck.text.find('\n') + 1));
+        const DeckResult result = circuit.run();
+        EXPECT_TRUE(ranCleanly(result));
+        EXPECT_EQ(wrongBitsOf(deck, result), "");
+        return circuit.circuit().stats.traniter;
+    };
+    const int bare = iterationsOf(false);
+    const int overlapped = iterationsOf(true);
+    EXPECT_LT(bare, 5 * overlapped);
 }
 
 // At default options the edges must stay within half a gate delay of the tight run's, on a chain of inverters and on a

@@ -37,6 +37,7 @@ struct TranJob : AnalysisJob {
     double stepBeforeBreak = 0;        // the step that the last breakpoint cut short
     std::vector<double> lastSolution;  // the node voltages of the last point accepted
     std::optional<double> failedAt;    // the time of the last failed try that no accepted point has reached
+    bool tiedLast = false;             // the last try converged only by Gmin stepping
 };
 
 using enum ParamFlags;
@@ -79,6 +80,7 @@ ErrorCode TRANprepare(SimCircuit& ckt) {
 ErrorCode start(SimCircuit& ckt, TranJob& job) {
     job.firstStep = true;
     job.failedAt.reset();
+    job.tiedLast = false;
     job.keepsTimes = hasModelsOf(ckt, "LTRA");
     job.stepBeforeBreak = ckt.tstop / fewestSteps;
     ckt.acceptedTimes.clear();
@@ -209,6 +211,13 @@ ErrorCode stepGminAtPoint(SimCircuit& ckt, const TranJob& job, int limit) {
 // a step that is still too long, which a cut serves, and where the descent meets a fold of the tied solutions that
 // none of its finer steps passes; so there each step of the descent has only the point's own limit, itl4.
 //
+// A point that only Gmin stepping could reach shows that the iteration from a prediction does not reach this
+// circuit's solutions, whatever the step: a node without capacitance whose channels are all off has nothing to hold
+// it but gmin, and the first iterate that turns one of them on throws it back past the voltage where they turn off.
+// The next point meets the same node; a cut would only start the same iteration again at a shorter step, and the
+// run would creep on at the step from which the descent can still find the point. So the try after such a point
+// counts as a try after a cut too.
+//
 // The first point of a run from initial conditions has no better start to go back to: every shorter step begins
 // again at the initial conditions, where each source steps at once from the node values to its own, and the nodes
 // without capacitance, and those that capacitances divide from a supply, make the same jumps of volts at any step.
@@ -222,7 +231,8 @@ bool attemptPoint(SimCircuit& ckt, TranJob& job, bool& afterFailure) {
     ckt.leavesInitialConditions = job.firstStep && has(ckt.mode, Mode::UseIc);
     ErrorCode code = NUMnewton(ckt, ckt.itl4);
     ++ckt.stats.tranpoints;
-    const bool retries = !job.firstStep && (afterFailure || (job.failedAt && ckt.time <= *job.failedAt));
+    const bool retries =
+        !job.firstStep && (afterFailure || job.tiedLast || (job.failedAt && ckt.time <= *job.failedAt));
     const auto goesOn = [&] {
         return ckt.leavesInitialConditions ? stoppedAtLimit(ckt, code) : retries && ckt.onItsWay;
     };
@@ -231,10 +241,11 @@ bool attemptPoint(SimCircuit& ckt, TranJob& job, bool& afterFailure) {
         code = NUMnewton(ckt, ckt.itl4);
     }
     ckt.leavesInitialConditions = false;
-    if (code != Ok && retries && ckt.gminsteps > 1)
-        code = stepGminAtPoint(ckt, job, afterFailure ? ckt.itl1 : ckt.itl4);
+    const bool ties = code != Ok && retries && ckt.gminsteps > 1;
+    if (ties) code = stepGminAtPoint(ckt, job, afterFailure ? ckt.itl1 : ckt.itl4);
     const bool converged = code == Ok;
     afterFailure = !converged;
+    job.tiedLast = converged && ties;
 
     // The circuit is taken to have been at rest before time 0.
     if (job.firstStep) ckt.states[3] = ckt.states[2] = ckt.states[1];
